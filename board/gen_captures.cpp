@@ -1,0 +1,3 @@
+#include "board/movegen.h"
+
+void init_capture_order() {}

@@ -1,0 +1,3 @@
+#include "board/keys.h"
+
+void init_hash_keys() {}

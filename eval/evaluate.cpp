@@ -1,0 +1,3 @@
+#include "eval/evaluate.h"
+void eval_cache_clear() {}
+void gain_table_clear() {}

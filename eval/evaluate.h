@@ -1,0 +1,3 @@
+#pragma once
+void eval_cache_clear();
+void gain_table_clear();

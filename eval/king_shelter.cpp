@@ -1,0 +1,2 @@
+#include "eval/king_shelter.h"
+void init_king_shelter() {}

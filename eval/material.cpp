@@ -1,0 +1,2 @@
+#include "eval/material.h"
+void init_material_table() {}

@@ -1,0 +1,2 @@
+#pragma once
+void init_material_table();

@@ -1,0 +1,2 @@
+#include "eval/pawns.h"
+void pawn_hash_alloc() {}

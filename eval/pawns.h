@@ -1,0 +1,2 @@
+#pragma once
+void pawn_hash_alloc();

@@ -1,0 +1,125 @@
+// The line reader over a pipe: line ends, overlong lines, NULs, partial lines.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "uci/input.h"
+
+namespace {
+
+struct PipeInput {
+    int fds[2];
+    PipeInput() {
+        EXPECT_EQ(pipe(fds), 0);
+        input_reset(fds[0]);
+    }
+    ~PipeInput() {
+        close(fds[0]);
+        if (fds[1] >= 0) close(fds[1]);
+    }
+    void write_all(const std::string& s) {
+        size_t done = 0;
+        while (done < s.size()) {
+            ssize_t n = write(fds[1], s.data() + done, s.size() - done);
+            ASSERT_GT(n, 0);
+            done += size_t(n);
+        }
+    }
+    void close_write() {
+        close(fds[1]);
+        fds[1] = -1;
+    }
+};
+
+char line[INPUT_LINE_MAX + 1];
+
+std::string next_line() {
+    EXPECT_TRUE(input_read_line(line));
+    return line;
+}
+
+}  // namespace
+
+TEST(Input, LinesKeepBlanksAndCarriageReturns) {
+    PipeInput in;
+    in.write_all("uci\n isready \nstop\r\n\n");
+    in.close_write();
+    EXPECT_EQ(next_line(), "uci");
+    EXPECT_EQ(next_line(), " isready ");
+    EXPECT_EQ(next_line(), "stop\r");
+    EXPECT_EQ(next_line(), "");
+    EXPECT_FALSE(input_read_line(line));
+    EXPECT_TRUE(input_exhausted());
+}
+
+TEST(Input, LastLineWithoutLineFeedKeepsAllItsCharacters) {
+    PipeInput in;
+    in.write_all("go\nisready");
+    in.close_write();
+    EXPECT_EQ(next_line(), "go");
+    EXPECT_EQ(next_line(), "isready");
+    EXPECT_FALSE(input_read_line(line));
+}
+
+TEST(Input, TextEndsAtFirstNul) {
+    PipeInput in;
+    in.write_all(std::string("stop\0go\nquit\n", 13));
+    EXPECT_EQ(next_line(), "stop");
+    EXPECT_EQ(next_line(), "quit");
+}
+
+// Large inputs come from a file, which holds more than a pipe would.
+struct FileInput {
+    FILE* file = std::tmpfile();
+    explicit FileInput(const std::string& text) {
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fflush(file);
+        std::rewind(file);
+        input_reset(fileno(file));
+    }
+    ~FileInput() { std::fclose(file); }
+};
+
+TEST(Input, OverlongLinesKeepTheirFirstCharactersAndDropTheRest) {
+    for (size_t extra : {size_t(1), size_t(7), size_t(200000)}) {
+        FileInput in(std::string(INPUT_LINE_MAX, 'x') + std::string(extra, 'y') + "\nisready\n");
+        EXPECT_EQ(next_line(), std::string(INPUT_LINE_MAX, 'x')) << "extra " << extra;
+        EXPECT_EQ(next_line(), "isready") << "extra " << extra;
+        EXPECT_FALSE(input_read_line(line));
+    }
+}
+
+TEST(Input, ExactlyMaximalLineIsWhole) {
+    FileInput in(std::string(INPUT_LINE_MAX, 'z') + "\nquit\n");
+    EXPECT_EQ(std::string(next_line()).size(), INPUT_LINE_MAX);
+    EXPECT_EQ(next_line(), "quit");
+}
+
+TEST(Input, ReadyOnlyForWholeLinesAndNeverWaits) {
+    PipeInput in;
+    EXPECT_FALSE(input_line_ready());
+    in.write_all("sto");
+    EXPECT_FALSE(input_line_ready());  // half a line must not block or count
+    in.write_all("p\nisready\n");
+    EXPECT_TRUE(input_line_ready());
+    EXPECT_EQ(next_line(), "stop");
+    // Already buffered: visible without the descriptor having anything new.
+    EXPECT_TRUE(input_line_ready());
+    EXPECT_EQ(next_line(), "isready");
+    EXPECT_FALSE(input_line_ready());
+    EXPECT_FALSE(input_exhausted());
+    in.close_write();
+    EXPECT_FALSE(input_line_ready());
+    EXPECT_TRUE(input_exhausted());
+}
+
+TEST(Input, UnfinishedLineAtEndOfInputIsReady) {
+    PipeInput in;
+    in.write_all("quit");
+    in.close_write();
+    EXPECT_TRUE(input_line_ready());
+    EXPECT_EQ(next_line(), "quit");
+    EXPECT_TRUE(input_exhausted());
+}

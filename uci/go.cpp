@@ -1,0 +1,2 @@
+#include "uci/go.h"
+void parse_go(const char*) {}

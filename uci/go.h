@@ -1,0 +1,3 @@
+#pragma once
+// Turns a "go" line into the limits of the next search.
+void parse_go(const char* line);
