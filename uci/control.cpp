@@ -11,3 +11,5 @@ int64_t clock_now() {
 }
 
 void halt_search() {}
+
+void node_count_poll() {}

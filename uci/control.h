@@ -60,6 +60,10 @@ extern SearchControl control;
 
 int64_t clock_now();
 
+// The poll that white's make runs after counting the move, when the count
+// is a multiple of 4096 and a search is running; it may halt.
+void node_count_poll();
+
 // Ends a running search and resumes in the search start; does nothing when
 // no search runs.
 void halt_search();
