@@ -11,6 +11,7 @@
 #include "board/movegen.h"
 #include "board/tables.h"
 #include "eval/king_shelter.h"
+#include "eval/kpk.h"
 #include "eval/material.h"
 #include "eval/pawns.h"
 #include "eval/piece_square.h"
@@ -58,5 +59,6 @@ void engine_startup() {
     init_king_shelter();
     init_material_table();
     init_piece_square_tables();
+    init_kpk_bitbases();
     new_game();
 }
