@@ -110,7 +110,7 @@ TEST(UciShell, OverlongLineRestIsNotACommand) {
 }
 
 TEST(UciShell, HostileLinesAreIgnored) {
-    // Each line must act as specified or be ignored; "isready" fences it.
+    // Each line must act as its command does or be ignored; "isready" fences it.
     const std::vector<std::string> hostile = {
         "",
         " ",
