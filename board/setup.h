@@ -3,7 +3,16 @@
 
 #include "board/types.h"
 
-// Reads the six FEN fields, sets up the position and returns the text after them.
+// Reads the six FEN fields, sets up the position and returns the text after
+// them (never past the end of the text).
 const char* parse_fen(const char* text);
+// Fills board from a placement field of the given length.
+void parse_fen_board(const char* placement, size_t length);
+// Completes the current record and the position block from board,
+// side_to_move and the record's castling, en-passant square and clock.
 void setup_position();
 void report_position_error(const char* message);
+
+// A position without a king of each colour cannot be played: its moves are
+// not applied and a search has no move in it.
+bool position_is_playable();

@@ -3,7 +3,7 @@
 #include <cstring>
 
 Position position;
-PlyState ply_stack[PLY_STACK_SIZE];
+PlyStorage ply_storage;
 PlyState* current_ply = &ply_stack[0];
 
 uint64_t repetition_keys[REPETITION_KEYS_SIZE];
@@ -28,6 +28,17 @@ void reset_node_counters() {
 void clear_records() {
     std::memset(ply_stack, 0, sizeof(PlyState) * CLEARED_RECORDS);
     current_ply = &ply_stack[0];
+}
+
+void compact_game_records() {
+    const int slot = int(current_ply - ply_stack);
+    int keep = current_ply->halfmove_clock + 1;
+    if (keep > slot + 1) keep = slot + 1;
+    const int first = slot + 1 - keep;
+    if (first > 0) std::memmove(ply_stack, ply_stack + first, sizeof(PlyState) * size_t(keep));
+    current_ply = ply_stack + keep - 1;
+    for (int i = 0; i < keep; ++i) repetition_keys[i] = ply_stack[i].key;
+    repetition_top = keep - 1;
 }
 
 bool is_repetition_draw() {

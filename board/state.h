@@ -12,7 +12,16 @@ constexpr int CLEARED_RECORDS = 256;
 constexpr uint64_t PAWN_KEY_BASE = 0x74d3c012a8bf965eULL;
 
 extern Position position;
-extern PlyState ply_stack[PLY_STACK_SIZE];
+
+// The records, with a zeroed guard record just below slot 0: whatever reads
+// the parent of slot 0 (the evaluation at set-up does) reads zeros instead
+// of memory outside the stack.
+struct PlyStorage {
+    PlyState guard;
+    PlyState records[PLY_STACK_SIZE];
+};
+extern PlyStorage ply_storage;
+inline constexpr PlyState* ply_stack = ply_storage.records;
 extern PlyState* current_ply;
 
 extern uint64_t repetition_keys[REPETITION_KEYS_SIZE];
@@ -27,6 +36,13 @@ extern const uint32_t material_increment[16];
 inline uint64_t total_nodes() { return nodes_white_moves + nodes_black_moves + nodes_null_moves; }
 
 void reset_node_counters();
+
+// Keeps the game inside the record stack and the key list: when a long game
+// reaches the reserve mark, the records since the last irreversible move
+// (clock + 1 of them) move down to slot 0 and the key list is rebuilt from
+// them. Older positions can never repeat.
+constexpr int GAME_RESERVE_MARK = 1000;
+void compact_game_records();
 
 // Clears slots 0..255 and points current_ply at slot 0.
 void clear_records();

@@ -1,0 +1,307 @@
+// Making and unmaking moves and null moves. Inline, because the search
+// nodes make and unmake in their own loops.
+#pragma once
+
+#include <cstring>
+
+#include "board/keys.h"
+#include "board/state.h"
+#include "board/tables.h"
+#include "board/types.h"
+#include "eval/piece_square.h"
+#include "uci/control.h"
+
+// Rights that survive a move from or to each square.
+extern const uint8_t castle_mask[64];
+// By file: the squares beside a double-stepped pawn from where an enemy pawn
+// could take it en passant.
+extern const Bitboard ep_neighbours_rank4[8];
+extern const Bitboard ep_neighbours_rank5[8];
+// By promotion kind, white at [kind], black at [8 + kind]; a bishop gets
+// its dark-square code on a dark square.
+extern const PieceCode promotion_piece[16];
+
+namespace board_detail {
+
+// The rook's move of a castling as edits of the four occupancy boards.
+struct CastleRook {
+    int from, to;
+    Bitboard normal, rot90, diag_a8h1, diag_a1h8;
+};
+
+constexpr CastleRook castle_rook(int from, int to) {
+    return {from,
+            to,
+            square_bb(from) | square_bb(to),
+            square_bb(rot90_bit(from)) | square_bb(rot90_bit(to)),
+            square_bb(diag_a8h1_bit(from)) | square_bb(diag_a8h1_bit(to)),
+            square_bb(diag_a1h8_bit(from)) | square_bb(diag_a1h8_bit(to))};
+}
+
+// e1g1, e1c1, e8g8, e8c8.
+constexpr CastleRook CASTLE_ROOK_WHITE_SHORT = castle_rook(7, 5);
+constexpr CastleRook CASTLE_ROOK_WHITE_LONG = castle_rook(0, 3);
+constexpr CastleRook CASTLE_ROOK_BLACK_SHORT = castle_rook(63, 61);
+constexpr CastleRook CASTLE_ROOK_BLACK_LONG = castle_rook(56, 59);
+
+inline void set_occupancy(int sq) {
+    position.occupied |= square_bit[sq];
+    position.occupied_rot90 |= square_bit_rotated[ROTATED_FILE][sq];
+    position.occupied_diag_a8h1 |= square_bit_rotated[ROTATED_DIAG_A8H1][sq];
+    position.occupied_diag_a1h8 |= square_bit_rotated[ROTATED_DIAG_A1H8][sq];
+}
+
+inline void clear_occupancy(int sq) {
+    position.occupied &= square_clear[sq];
+    position.occupied_rot90 &= square_clear_rotated[ROTATED_FILE][sq];
+    position.occupied_diag_a8h1 &= square_clear_rotated[ROTATED_DIAG_A8H1][sq];
+    position.occupied_diag_a1h8 &= square_clear_rotated[ROTATED_DIAG_A1H8][sq];
+}
+
+template <Side S>
+inline void move_castle_rook(const CastleRook& r) {
+    constexpr PieceCode ROOK = S == WHITE ? WHITE_ROOK : BLACK_ROOK;
+    constexpr int OWN = S == WHITE ? WHITE_PIECES : BLACK_PIECES;
+    position.piece_bb[OWN] ^= r.normal;
+    position.piece_bb[ROOK] ^= r.normal;
+    position.occupied ^= r.normal;
+    position.occupied_rot90 ^= r.rot90;
+    position.occupied_diag_a8h1 ^= r.diag_a8h1;
+    position.occupied_diag_a1h8 ^= r.diag_a1h8;
+}
+
+}  // namespace board_detail
+
+template <Side S>
+inline void make_move(Move m) {
+    using namespace board_detail;
+    constexpr int OWN = S == WHITE ? WHITE_PIECES : BLACK_PIECES;
+    constexpr int ENEMY = S == WHITE ? BLACK_PIECES : WHITE_PIECES;
+    constexpr PieceCode PAWN = S == WHITE ? WHITE_PAWN : BLACK_PAWN;
+    constexpr PieceCode KING = S == WHITE ? WHITE_KING : BLACK_KING;
+    constexpr PieceCode ROOK = S == WHITE ? WHITE_ROOK : BLACK_ROOK;
+    constexpr PieceCode ENEMY_PAWN = S == WHITE ? BLACK_PAWN : WHITE_PAWN;
+    constexpr PieceCode DARK_BISHOP = S == WHITE ? WHITE_DARK_BISHOP : BLACK_DARK_BISHOP;
+    constexpr int PROMOTION_ROW = S == WHITE ? 0 : 8;
+
+    // The poll runs before anything is touched, so a halt never leaves a
+    // half-made move behind.
+    if constexpr (S == WHITE) {
+        ++nodes_white_moves;
+        if ((nodes_white_moves & 4095) == 0 && control.searching) node_count_poll();
+    } else {
+        ++nodes_black_moves;
+    }
+
+    const int from = move_from(m), to = move_to(m), kind = move_kind(m);
+    PieceCode* board = position.board;
+    Bitboard* bb = position.piece_bb;
+    const PieceCode p = board[from];
+
+    PlyState* st = current_ply + 1;
+    std::memcpy(st, current_ply, PLY_KEY_GROUP_BYTES);
+    current_ply = st;
+    ++st->halfmove_clock;
+    st->move = m;
+
+    const uint8_t rights = st->castling & castle_mask[from] & castle_mask[to];
+    const uint64_t rights_change = hash_key_castle[st->castling ^ rights];
+    st->key ^= rights_change;
+    st->pawn_key ^= rights_change;
+    st->castling = rights;
+    if (st->ep_square) {
+        st->key ^= hash_key_ep[st->ep_square & 7];
+        st->ep_square = 0;
+    }
+
+    board[from] = EMPTY;
+    st->pst_score += piece_square[p][to] - piece_square[p][from];
+    bb[OWN] &= square_clear[from];
+    bb[p] &= square_clear[from];
+    clear_occupancy(from);
+    const uint64_t step_key = hash_key_piece[p][from] ^ hash_key_piece[p][to];
+    st->key ^= step_key ^ hash_key_side;
+
+    const PieceCode c = board[to];
+    st->captured = c;
+    position.side_to_move ^= 1;
+    if (p == PAWN || p == KING) st->pawn_key ^= step_key;
+    if (p == KING) {
+        if constexpr (S == WHITE) position.white_king_square = Square(to);
+        else position.black_king_square = Square(to);
+    }
+
+    if (c) {
+        bb[ENEMY] &= square_clear[to];
+        bb[c] &= square_clear[to];
+        st->pst_score -= piece_square[c][to];
+        st->material_word -= material_increment[c];
+        st->key ^= hash_key_piece[c][to];
+        if (c == ENEMY_PAWN) st->pawn_key ^= hash_key_piece[c][to];
+        st->halfmove_clock = 0;
+    } else {
+        set_occupancy(to);
+        if (kind == MOVE_CASTLE) {
+            st->halfmove_clock = 0;
+            const bool short_side = file_of(to) == 6;
+            const CastleRook& r = S == WHITE ? (short_side ? CASTLE_ROOK_WHITE_SHORT : CASTLE_ROOK_WHITE_LONG)
+                                             : (short_side ? CASTLE_ROOK_BLACK_SHORT : CASTLE_ROOK_BLACK_LONG);
+            move_castle_rook<S>(r);
+            board[r.from] = EMPTY;
+            board[r.to] = ROOK;
+            st->pst_score += piece_square[ROOK][r.to] - piece_square[ROOK][r.from];
+            st->key ^= hash_key_piece[ROOK][r.from] ^ hash_key_piece[ROOK][r.to];
+        }
+    }
+
+    board[to] = p;
+    bb[OWN] |= square_bit[to];
+    bb[p] |= square_bit[to];
+
+    if (p == PAWN) {
+        st->halfmove_clock = 0;
+        if (kind == MOVE_EN_PASSANT) {
+            const int victim = to ^ 8;
+            st->material_word -= material_increment[ENEMY_PAWN];
+            st->pst_score -= piece_square[ENEMY_PAWN][victim];
+            bb[ENEMY] &= square_clear[victim];
+            bb[ENEMY_PAWN] &= square_clear[victim];
+            clear_occupancy(victim);
+            st->key ^= hash_key_piece[ENEMY_PAWN][victim];
+            st->pawn_key ^= hash_key_piece[ENEMY_PAWN][victim];
+            board[victim] = EMPTY;
+        } else if (kind >= MOVE_PROMOTE_KNIGHT) {
+            PieceCode n = promotion_piece[PROMOTION_ROW + kind];
+            if (kind == MOVE_PROMOTE_BISHOP && (DARK_SQUARES & square_bit[to])) n = DARK_BISHOP;
+            if (bb[n]) st->material_word |= MATERIAL_UNUSUAL;
+            board[to] = n;
+            bb[PAWN] &= square_clear[to];
+            bb[n] |= square_bit[to];
+            st->pst_score += piece_square[n][to] - piece_square[PAWN][to];
+            st->material_word += material_increment[n] - material_increment[PAWN];
+            st->pawn_key ^= hash_key_piece[PAWN][to];
+            st->key ^= hash_key_piece[PAWN][to] ^ hash_key_piece[n][to];
+        } else if ((to ^ from) == 16) {
+            const Bitboard takers = S == WHITE ? ep_neighbours_rank4[file_of(to)] : ep_neighbours_rank5[file_of(to)];
+            if (bb[ENEMY_PAWN] & takers) {
+                st->ep_square = Square((from + to) / 2);
+                st->key ^= hash_key_ep[file_of(to)];
+            }
+        }
+    }
+
+    repetition_keys[++repetition_top] = st->key;
+}
+
+template <Side S>
+inline void unmake_move(Move m) {
+    using namespace board_detail;
+    constexpr int OWN = S == WHITE ? WHITE_PIECES : BLACK_PIECES;
+    constexpr int ENEMY = S == WHITE ? BLACK_PIECES : WHITE_PIECES;
+    constexpr PieceCode PAWN = S == WHITE ? WHITE_PAWN : BLACK_PAWN;
+    constexpr PieceCode KING = S == WHITE ? WHITE_KING : BLACK_KING;
+    constexpr PieceCode ROOK = S == WHITE ? WHITE_ROOK : BLACK_ROOK;
+    constexpr PieceCode ENEMY_PAWN = S == WHITE ? BLACK_PAWN : WHITE_PAWN;
+
+    const int from = move_from(m), to = move_to(m), kind = move_kind(m);
+    PieceCode* board = position.board;
+    Bitboard* bb = position.piece_bb;
+    position.side_to_move ^= 1;
+
+    PieceCode p = board[to];
+    if (kind >= MOVE_PROMOTE_KNIGHT) {
+        bb[p] &= square_clear[to];
+        p = PAWN;
+    }
+    const PieceCode c = current_ply->captured;
+    board[from] = p;
+    board[to] = c;
+    if (p == KING) {
+        if constexpr (S == WHITE) position.white_king_square = Square(from);
+        else position.black_king_square = Square(from);
+    }
+    bb[OWN] |= square_bit[from];
+    bb[p] |= square_bit[from];
+    set_occupancy(from);
+    bb[OWN] &= square_clear[to];
+    bb[p] &= square_clear[to];
+
+    if (c) {
+        bb[ENEMY] |= square_bit[to];
+        bb[c] |= square_bit[to];
+    } else {
+        clear_occupancy(to);
+        if (kind == MOVE_CASTLE) {
+            const bool short_side = file_of(to) == 6;
+            const CastleRook& r = S == WHITE ? (short_side ? CASTLE_ROOK_WHITE_SHORT : CASTLE_ROOK_WHITE_LONG)
+                                             : (short_side ? CASTLE_ROOK_BLACK_SHORT : CASTLE_ROOK_BLACK_LONG);
+            move_castle_rook<S>(r);
+            board[r.to] = EMPTY;
+            board[r.from] = ROOK;
+        } else if (kind == MOVE_EN_PASSANT) {
+            const int victim = to ^ 8;
+            board[victim] = ENEMY_PAWN;
+            bb[ENEMY] |= square_bit[victim];
+            bb[ENEMY_PAWN] |= square_bit[victim];
+            set_occupancy(victim);
+        }
+    }
+
+    --repetition_top;
+    --current_ply;
+}
+
+inline void make_move_white(Move m) { make_move<WHITE>(m); }
+inline void make_move_black(Move m) { make_move<BLACK>(m); }
+inline void unmake_move_white(Move m) { unmake_move<WHITE>(m); }
+inline void unmake_move_black(Move m) { unmake_move<BLACK>(m); }
+
+// Unmakes with the twin of the side that made the move.
+inline void unmake_last_move(Move m) {
+    if (position.side_to_move) unmake_move_black(m);
+    else unmake_move_white(m);
+}
+
+// Makes the move for the side to move without letting the poll fire and,
+// mostly, without counting it.
+inline void make_move_no_poll(Move m) {
+    if (position.side_to_move) {
+        if (nodes_white_moves & 4095) --nodes_white_moves;
+        make_move_white(m);
+    } else {
+        --nodes_black_moves;
+        make_move_black(m);
+    }
+}
+
+// The null move: passes the turn. The child keeps the parent's attack maps;
+// the side that passed was not in check, and the side to move now cannot be
+// either, so both checker sets are empty.
+inline void make_null_move() {
+    ++nodes_null_moves;
+    PlyState* parent = current_ply;
+    PlyState* st = parent + 1;
+    std::memcpy(st, parent, PLY_ATTACK_GROUP_BYTES);
+    current_ply = st;
+    st->key ^= hash_key_side;
+    position.side_to_move ^= 1;
+    ++st->halfmove_clock;
+    if (st->ep_square) {
+        st->key ^= hash_key_ep[st->ep_square & 7];
+        st->ep_square = 0;
+    }
+    st->material_flags = uint8_t(parent->material_flags & ~3);
+    st->eval = -parent->eval - 5;
+    st->positional = parent->positional;
+    st->lazy_count = parent->lazy_count;
+    st->move = NULL_MOVE;
+    st->white_king_checkers = 0;
+    st->black_king_checkers = 0;
+    repetition_keys[++repetition_top] = st->key;
+}
+
+inline void unmake_null_move() {
+    --current_ply;
+    position.side_to_move ^= 1;
+    --repetition_top;
+}
