@@ -1,6 +1,7 @@
 #include "search/tt.h"
 
-#include <cstdlib>
+#include <sys/mman.h>
+
 #include <cstring>
 
 namespace {
@@ -8,25 +9,20 @@ namespace {
 constexpr int64_t MIN_MB = 4;
 constexpr uint64_t MAX_ENTRIES = uint64_t(1) << 32;
 constexpr uint64_t MIN_ENTRIES = uint64_t(MIN_MB) * TT_ENTRIES_PER_MB;
-constexpr size_t BUCKET_BYTES = sizeof(TTEntry) * TT_BUCKET;
 
 // One bucket that serves until the first table exists, so a store or probe
 // never meets a missing table.
 alignas(64) TTEntry fallback_bucket[TT_BUCKET];
 
-void* tt_block = nullptr;  // what malloc gave; tt_table is its first aligned bucket
-
-// A block for the entries with its buckets on 64-byte boundaries, or null
-// when the machine (or the address space of the program) cannot hold it.
-void* allocate_entries(uint64_t entries, TTEntry** table) {
-    const uint64_t bytes = entries * sizeof(TTEntry) + BUCKET_BYTES;
-    if (bytes > uint64_t(SIZE_MAX)) return nullptr;
-    void* block = std::malloc(size_t(bytes));
-    if (!block) return nullptr;
-    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + BUCKET_BYTES - 1) &
-                            ~uintptr_t(BUCKET_BYTES - 1);
-    *table = reinterpret_cast<TTEntry*>(start);
-    return block;
+// The table is mapped directly: its buckets start on a page boundary, and a
+// table given up returns its address space at once, so that a smaller or a
+// larger table can take its place.
+TTEntry* map_entries(uint64_t entries) {
+    const uint64_t bytes = entries * sizeof(TTEntry);
+    if (bytes > uint64_t(SIZE_MAX)) return nullptr;  // beyond the i386 address space
+    void* block = mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                       -1, 0);
+    return block == MAP_FAILED ? nullptr : static_cast<TTEntry*>(block);
 }
 
 }  // namespace
@@ -51,11 +47,9 @@ void tt_resize(int64_t megabytes) {
     // The old table is given up only once a new one exists, so that a
     // request the machine cannot meet leaves the engine its old table.
     for (uint64_t entries = tt_entries_for(megabytes); entries >= MIN_ENTRIES; entries /= 2) {
-        TTEntry* table = nullptr;
-        void* block = allocate_entries(entries, &table);
-        if (!block) continue;
-        std::free(tt_block);
-        tt_block = block;
+        TTEntry* table = map_entries(entries);
+        if (!table) continue;
+        if (tt_allocated) munmap(tt_table, size_t(tt_entries * sizeof(TTEntry)));
         tt_table = table;
         tt_entries = entries;
         tt_mask = entries - TT_BUCKET;
