@@ -20,8 +20,8 @@ alignas(64) TTEntry fallback_bucket[TT_BUCKET];
 TTEntry* map_entries(uint64_t entries) {
     const uint64_t bytes = entries * sizeof(TTEntry);
     if (bytes > uint64_t(SIZE_MAX)) return nullptr;  // beyond the i386 address space
-    void* block = mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                       -1, 0);
+    void* block =
+        mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return block == MAP_FAILED ? nullptr : static_cast<TTEntry*>(block);
 }
 

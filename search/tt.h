@@ -8,7 +8,7 @@
 #include "board/state.h"
 
 struct TTEntry {
-    uint32_t key_hi;      // upper 32 bits of the position's key
+    uint32_t key_hi;  // upper 32 bits of the position's key
     uint8_t flags;
     uint8_t age;          // generation of the last write (or cutoff)
     uint8_t depth_upper;  // half-plies; 0 = no upper bound

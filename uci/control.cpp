@@ -96,9 +96,9 @@ void print_time_info(int64_t elapsed) {
     const uint64_t n = total_nodes();
     const uint64_t nps = t > 0 ? n / uint64_t(t) * 1000 : 0;
     const int64_t c = cpu_clock_now();
-    const uint32_t load = cpuload_figure(uint64_t(c) - uint64_t(control.cpuload_mark),
-                                         control.processors_online,
-                                         elapsed - control.last_info_time);
+    const uint32_t load =
+        cpuload_figure(uint64_t(c) - uint64_t(control.cpuload_mark), control.processors_online,
+                       elapsed - control.last_info_time);
     std::printf("info time %" PRIu64 " nodes %" PRIu64 " nps %" PRIu64 " cpuload %" PRIu32 "\n",
                 uint64_t(t), n, nps, load);
     std::fflush(stdout);

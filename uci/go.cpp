@@ -14,11 +14,11 @@ constexpr int64_t MS = 1000;
 // Clock values beyond this many milliseconds (about 34 years) are read as
 // this much, so that no product of the budget can overflow.
 constexpr long long MAX_CLOCK_MS = 1LL << 40;
-constexpr int64_t RESERVE = 500000;          // half a second kept on the clock
-constexpr int64_t MOVETIME_MARGIN = 10000;   // answer a little before the movetime
+constexpr int64_t RESERVE = 500000;         // half a second kept on the clock
+constexpr int64_t MOVETIME_MARGIN = 10000;  // answer a little before the movetime
 constexpr int64_t MIN_SOFT = 5000;
 constexpr int64_t MIN_HARD = 10000;
-constexpr int32_t MAX_MOVESTOGO = 255;       // the period keeps 8 bits of it
+constexpr int32_t MAX_MOVESTOGO = 255;  // the period keeps 8 bits of it
 
 struct Word {
     const char* text;
@@ -44,9 +44,7 @@ bool holds_number(const Word& w) {
     return i < w.len && w.text[i] >= '0' && w.text[i] <= '9';
 }
 
-int64_t clock_from_ms(long long ms) {
-    return int64_t(std::clamp(ms, 0LL, MAX_CLOCK_MS)) * MS;
-}
+int64_t clock_from_ms(long long ms) { return int64_t(std::clamp(ms, 0LL, MAX_CLOCK_MS)) * MS; }
 
 // A side's clock at the start of a period, less its reserve; a clock that
 // the line did not give has the unlimited value less the reserve.
@@ -62,8 +60,7 @@ void movestogo_budget(int64_t R, int64_t inc, int64_t P, int64_t m, int64_t& S, 
     float A = 1.0f;
     if (control.period_movestogo != 0 && P > 0) {
         const float now_share = float(int64_t(control.period_movestogo) * R);
-        const float period_share =
-            P > INT64_MAX / m ? float(double(P) * double(m)) : float(P * m);
+        const float period_share = P > INT64_MAX / m ? float(double(P) * double(m)) : float(P * m);
         A = now_share / period_share;
     }
     control.time_ratio = A;

@@ -192,9 +192,15 @@ TEST(Poll, HardLimitAndPondering) {
     fresh_search();
     control.search_start_time = clock_now() - 2000000;
     control.hard_limit = 1000000;
+    control.go_start_time = control.search_start_time;
     control.pondering = 1;
+    testing::internal::CaptureStdout();
     EXPECT_FALSE(fake_search(8 * NODE_POLL_INTERVAL).halted);
     EXPECT_FALSE(time_check_halts(2));
+    // Pondering still prints the periodic line, once.
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("info time ", 0), 0u) << out;
+    EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
     control.pondering = 0;  // "ponderhit": the limits apply from now on
     EXPECT_EQ(fake_search(8 * NODE_POLL_INTERVAL).moves, NODE_POLL_INTERVAL);
     EXPECT_TRUE(time_check_halts(2));

@@ -40,9 +40,8 @@ TEST(TTSize, EntryCountsOfTheOptionValues) {
         uint64_t entries;
     };
     const Case cases[] = {
-        {4, 1u << 18},   {5, 1u << 18},   {7, 1u << 18},       {8, 1u << 19},
-        {100, 1u << 22}, {128, 1u << 23}, {4095, 1u << 27},    {4096, 1u << 28},
-        {16383, 1u << 29}, {16384, 1u << 30},
+        {4, 1u << 18},   {5, 1u << 18},    {7, 1u << 18},    {8, 1u << 19},     {100, 1u << 22},
+        {128, 1u << 23}, {4095, 1u << 27}, {4096, 1u << 28}, {16383, 1u << 29}, {16384, 1u << 30},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(tt_entries_for(c.megabytes), c.entries) << c.megabytes;

@@ -44,9 +44,7 @@ struct Bucket {
     TTEntry e[4];
 };
 
-void put(const Bucket& b) {
-    std::memcpy(static_cast<void*>(tt_bucket(KEY)), b.e, sizeof b.e);
-}
+void put(const Bucket& b) { std::memcpy(static_cast<void*>(tt_bucket(KEY)), b.e, sizeof b.e); }
 
 void expect_bucket(const Bucket& want, const std::string& what) {
     const TTEntry* got = tt_bucket(KEY);
@@ -110,7 +108,8 @@ TEST_F(TTStore, EveryRuleOnEveryBucketState) {
     const TTEntry from_all = E(K, 0x09, GEN, 0, 8, M0, 10, 0);
     // Ranks: 253, 65526, 65279, 65526: the first of the two oldest goes.
     const Bucket mixed = {{E(O1, 0x03, GEN, 3, 3, M0, 1, 2), E(O2, 0x01, GEN - 1, 0, 10, M0, 3, 0),
-                           E(O3, 0x02, GEN - 2, 1, 0, 0, 0, 4), E(O4, 0x01, GEN - 1, 0, 10, M0, 5, 0)}};
+                           E(O3, 0x02, GEN - 2, 1, 0, 0, 0, 4),
+                           E(O4, 0x01, GEN - 1, 0, 10, M0, 5, 0)}};
     // The position twice: deep and current (rank 236), shallow and old (65532).
     const TTEntry twice_deep = E(K, 0x03, GEN, 20, 20, M0, 10, 50);
     const TTEntry twice_old = E(K, 0x03, GEN - 1, 4, 4, M0, 11, 51);
@@ -180,9 +179,9 @@ TEST_F(TTStore, ShallowerLowerBoundTakesASecondEntry) {
     tt_store_lower(KEY, M, 10, 40);
     tt_store_lower(KEY, M0, 8, 30);
     const TTEntry empty{};
-    expect_bucket({{E(K, 0x01, GEN, 0, 10, M, 40, 0), E(K, 0x01, GEN, 0, 8, M0, 30, 0), empty,
-                    empty}},
-                  "lower 10 then 8");
+    expect_bucket(
+        {{E(K, 0x01, GEN, 0, 10, M, 40, 0), E(K, 0x01, GEN, 0, 8, M0, 30, 0), empty, empty}},
+        "lower 10 then 8");
 }
 
 TEST_F(TTStore, ExactStoreWipesShallowerCopies) {
