@@ -37,9 +37,8 @@ PvEntry pv_table[PV_TABLE_SIZE];
 uint64_t tt_entries_for(int64_t megabytes) {
     if (megabytes < MIN_MB) megabytes = MIN_MB;
     uint64_t mb = 1;
-    while (mb * 2 <= uint64_t(megabytes)) mb *= 2;
-    const uint64_t entries = mb * TT_ENTRIES_PER_MB;
-    return entries < MAX_ENTRIES ? entries : MAX_ENTRIES;
+    while (mb * 2 <= uint64_t(megabytes) && mb * TT_ENTRIES_PER_MB < MAX_ENTRIES) mb *= 2;
+    return mb * TT_ENTRIES_PER_MB;
 }
 
 void tt_resize(int64_t megabytes) {
@@ -56,6 +55,8 @@ void tt_resize(int64_t megabytes) {
         tt_allocated = true;
         break;
     }
+    // Fresh pages are zero already; clearing them all the same makes the
+    // whole table resident now rather than during the first search.
     tt_clear();
 }
 

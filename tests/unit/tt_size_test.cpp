@@ -49,6 +49,9 @@ TEST(TTSize, EntryCountsOfTheOptionValues) {
         EXPECT_EQ(tt_entries_for(c.megabytes) * sizeof(TTEntry) % (1u << 20), 0u);
     }
     EXPECT_EQ(tt_entries_for(16384) * sizeof(TTEntry), uint64_t(1) << 34);
+    // Never more than 2^32 entries, however large the request.
+    EXPECT_EQ(tt_entries_for(65536), uint64_t(1) << 32);
+    EXPECT_EQ(tt_entries_for(INT64_MAX), uint64_t(1) << 32);
     EXPECT_EQ(sizeof(TTEntry) * TT_BUCKET, 64u);
 }
 
