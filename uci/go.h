@@ -1,3 +1,6 @@
+// Turns a "go" line into the limits of the next search: the depth limit, the
+// ponder mode and the time budget (soft limit, early-stop thresholds and hard
+// limit), keeping the movestogo-period bookkeeping in SearchControl.
 #pragma once
-// Turns a "go" line into the limits of the next search.
+
 void parse_go(const char* line);

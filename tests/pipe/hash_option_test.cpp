@@ -1,0 +1,97 @@
+// The "Hash" option as the host sees it: the size of the table it builds
+// shows in the engine's resident memory.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "tests/pipe/harness.h"
+
+namespace {
+
+// The engine started by this test: the one live child of this process.
+int engine_pid() {
+    int found = -1;
+    DIR* proc = opendir("/proc");
+    if (!proc) return -1;
+    while (dirent* d = readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(d->d_name, &end, 10);
+        if (*end || pid <= 0) continue;
+        std::ifstream stat("/proc/" + std::string(d->d_name) + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        const size_t close = text.rfind(')');  // the name may hold blanks
+        if (close == std::string::npos) continue;
+        char state = 0;
+        long ppid = 0;
+        if (std::sscanf(text.c_str() + close + 1, " %c %ld", &state, &ppid) != 2) continue;
+        if (ppid == long(getpid()) && state != 'Z') found = int(pid);
+    }
+    closedir(proc);
+    return found;
+}
+
+// Resident memory of the engine in megabytes.
+double resident_mb(int pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return -1;
+}
+
+}  // namespace
+
+TEST(HashOption, HundredMegabytesBuildSixtyFour) {
+    EngineProcess engine;
+    skip_banner(engine);
+    const int pid = engine_pid();
+    ASSERT_GT(pid, 0);
+    engine.send("setoption name Hash value 4");
+    ASSERT_TRUE(engine.fence().empty());
+    const double small = resident_mb(pid);
+    engine.send("setoption name Hash value 100");
+    ASSERT_TRUE(engine.fence().empty());
+    const double hundred = resident_mb(pid);
+    // 64 MB more than a 4 MB table, not 96.
+    EXPECT_GT(hundred - small, 56.0) << small << " MB, then " << hundred << " MB";
+    EXPECT_LT(hundred - small, 72.0) << small << " MB, then " << hundred << " MB";
+
+    // Values outside 4..16384 change nothing.
+    engine.send("setoption name Hash value 3");
+    engine.send("setoption name Hash value 16385");
+    ASSERT_TRUE(engine.fence().empty());
+    const double after = resident_mb(pid);
+    EXPECT_LT(std::abs(after - hundred), 8.0) << hundred << " MB, then " << after << " MB";
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0);
+}
+
+// 16 GB cannot exist in the i386 program's address space: it takes the
+// largest half that it can get and goes on working.
+TEST(HashOption, LargestValueInTheI386Program) {
+    if (pipe_config.suffix != "w32") GTEST_SKIP() << "the x86-64 program would take 16 GB";
+    EngineProcess engine;
+    skip_banner(engine);
+    const int pid = engine_pid();
+    ASSERT_GT(pid, 0);
+    engine.send("setoption name Hash value 16384");
+    engine.send("isready");
+    const std::vector<std::string> lines = engine.read_until("readyok", 60000);
+    ASSERT_EQ(lines.size(), 1u);
+    const double resident = resident_mb(pid);
+    EXPECT_GT(resident, 500.0);  // a real table, at least 512 MB
+    EXPECT_LT(resident, 4096.0);
+    engine.send("setoption name Hash value 4");
+    engine.send("uci");
+    EXPECT_EQ(engine.read_until("uciok").back(), "uciok");
+    EXPECT_LT(resident_mb(pid), 100.0);
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0);
+}
