@@ -13,7 +13,7 @@
 using namespace board_test;
 
 TEST(BoardPerft, ReferenceCountsBothWays) {
-    const uint64_t max_leaves = LOOP_SCALE > 1 ? 20000 : 1000000;
+    const uint64_t max_leaves = LOOP_SCALE > 1 ? 100000 : 1000000;
     std::ifstream in(shared_data("perft.epd"));
     ASSERT_TRUE(in) << shared_data("perft.epd");
     std::string line;
