@@ -1,0 +1,271 @@
+// What every node search shares: heights and the best-move slot, the room
+// guard, the draw and moving-back tests, the calls to the node functions by
+// side, and the null-window frame of the cut, all and exclusion nodes (value
+// clamp, table probe with its cutoff rules, null move, make-evaluate-legality
+// step and the choice of child function).
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "board/make.h"
+#include "board/state.h"
+#include "board/types.h"
+#include "eval/evaluate.h"
+#include "eval/material.h"
+#include "search/history.h"
+#include "search/nodes.h"
+#include "search/side_calls.h"
+#include "search/tt.h"
+
+// The best value of a node before any move has returned one.
+constexpr int32_t NO_SCORE_YET = -32750;
+// Scouts accept values inside -SCOUT_VALUE_LIMIT..SCOUT_VALUE_LIMIT.
+constexpr int32_t SCOUT_VALUE_LIMIT = 29999;
+// The root lies in this record; record 0 and the game before it are unused.
+constexpr int ROOT_RECORD = 1;
+// A node in this record or above makes no move: its children would leave the
+// record stack. Normal lines never come near it.
+constexpr int LAST_NODE_RECORD = PLY_STACK_SIZE - 2;
+// Likewise for the key list, which every make pushes onto.
+constexpr int LAST_NODE_KEY = REPETITION_KEYS_SIZE - 2;
+
+// Distance of the current record from the root record.
+inline int32_t height() { return int32_t(current_ply - ply_stack) - ROOT_RECORD; }
+
+// The move field of the record after the current one: the move last made
+// from this node (0 for a null move), or what the node wrote there.
+inline Move& best_move_slot() { return current_ply[1].move; }
+
+// Whether the line may go one move deeper from here.
+inline bool line_has_room() {
+    return current_ply - ply_stack < LAST_NODE_RECORD && repetition_top < LAST_NODE_KEY;
+}
+
+// What a node returns where the line has no room left: its static
+// evaluation, as a stand pat would, kept to the scores a node may return.
+inline int32_t no_room_score() {
+    const int32_t e = current_ply->eval;
+    return e > SCOUT_VALUE_LIMIT ? SCOUT_VALUE_LIMIT : e < -SCOUT_VALUE_LIMIT ? -SCOUT_VALUE_LIMIT : e;
+}
+
+// A move that takes nothing and is no en passant or promotion (castling
+// counts as quiet), tested in the node's own position.
+inline bool quiet_move(Move m) { return position.board[move_to(m)] == EMPTY && (m & 0x6000) == 0; }
+
+// The side's own previous move played straight back onto an empty square,
+// while the node's bound is above 0 and the clock shows two reversible plies.
+inline bool moves_back(Move m, int32_t bound) {
+    return bound > 0 && current_ply->halfmove_clock >= 2 && position.board[move_to(m)] == EMPTY &&
+           make_move_bits(move_to(m), move_from(m)) == current_ply[-1].move;
+}
+
+// The side has a knight, bishop, rook or queen (as the evaluation saw it).
+template <Side S>
+inline bool has_pieces(const PlyState* st) {
+    return st->material_flags & (S == WHITE ? MATERIAL_FLAG_WHITE_PIECES : MATERIAL_FLAG_BLACK_PIECES);
+}
+
+// The node functions as templates over the side to move.
+namespace nodes {
+
+template <Side S>
+inline int32_t pv(int32_t alpha, int32_t beta, int32_t depth, int32_t in_check) {
+    if constexpr (S == WHITE) return search_pv_white(alpha, beta, depth, in_check);
+    else return search_pv_black(alpha, beta, depth, in_check);
+}
+template <Side S>
+inline int32_t qsearch_pv(int32_t alpha, int32_t beta, int32_t qdepth) {
+    if constexpr (S == WHITE) return qsearch_pv_white(alpha, beta, qdepth);
+    else return qsearch_pv_black(alpha, beta, qdepth);
+}
+template <Side S>
+inline int32_t qsearch_pv_in_check(int32_t alpha, int32_t beta, int32_t qdepth) {
+    if constexpr (S == WHITE) return qsearch_pv_in_check_white(alpha, beta, qdepth);
+    else return qsearch_pv_in_check_black(alpha, beta, qdepth);
+}
+template <Side S>
+inline int32_t cut(int32_t value, int32_t depth) {
+    if constexpr (S == WHITE) return search_cut_white(value, depth);
+    else return search_cut_black(value, depth);
+}
+template <Side S>
+inline int32_t all(int32_t value, int32_t depth) {
+    if constexpr (S == WHITE) return search_all_white(value, depth);
+    else return search_all_black(value, depth);
+}
+template <Side S>
+inline int32_t low_depth(int32_t value, int32_t depth) {
+    if constexpr (S == WHITE) return search_low_depth_white(value, depth);
+    else return search_low_depth_black(value, depth);
+}
+template <Side S>
+inline int32_t cut_in_check(int32_t value, int32_t depth) {
+    if constexpr (S == WHITE) return search_cut_in_check_white(value, depth);
+    else return search_cut_in_check_black(value, depth);
+}
+template <Side S>
+inline int32_t all_in_check(int32_t value, int32_t depth) {
+    if constexpr (S == WHITE) return search_all_in_check_white(value, depth);
+    else return search_all_in_check_black(value, depth);
+}
+template <Side S>
+inline int32_t low_depth_in_check(int32_t value, int32_t depth) {
+    if constexpr (S == WHITE) return search_low_depth_in_check_white(value, depth);
+    else return search_low_depth_in_check_black(value, depth);
+}
+template <Side S>
+inline int32_t qsearch(int32_t value, int32_t qdepth) {
+    if constexpr (S == WHITE) return qsearch_white(value, qdepth);
+    else return qsearch_black(value, qdepth);
+}
+template <Side S>
+inline int32_t qsearch_in_check(int32_t value, int32_t qdepth) {
+    if constexpr (S == WHITE) return qsearch_in_check_white(value, qdepth);
+    else return qsearch_in_check_black(value, qdepth);
+}
+template <Side S>
+inline int32_t exclude(int32_t value, int32_t depth, Move excluded) {
+    if constexpr (S == WHITE) return search_exclude_white(value, depth, excluded);
+    else return search_exclude_black(value, depth, excluded);
+}
+template <Side S>
+inline int32_t exclude_in_check(int32_t value, int32_t depth, Move excluded) {
+    if constexpr (S == WHITE) return search_exclude_in_check_white(value, depth, excluded);
+    else return search_exclude_in_check_black(value, depth, excluded);
+}
+
+}  // namespace nodes
+
+// ---- The null-window frame of the cut, all and exclusion nodes ----------
+
+enum class ScoutKind { CUT, ALL, EXCLUDE };
+
+// Values outside the scout range are answered at once: nothing is worth
+// -30000 or less (a fail high), nothing 30000 or more (a fail low).
+inline bool scout_clamp(int32_t value, int32_t& result) {
+    if (value < -SCOUT_VALUE_LIMIT) {
+        result = -SCOUT_VALUE_LIMIT;
+        return true;
+    }
+    if (value > SCOUT_VALUE_LIMIT) {
+        result = SCOUT_VALUE_LIMIT;
+        return true;
+    }
+    return false;
+}
+
+// The fifty-move and repetition draws of a scout; a draw leaves no best move.
+inline bool scout_draw() {
+    if (!is_repetition_draw()) return false;
+    best_move_slot() = 0;
+    return true;
+}
+
+// The table probe of a scout under key (the position's key, or the
+// exclusion key). Finds the hash move (the move of the deepest lower bound,
+// the earlier entry on ties) and returns true with result when an entry's
+// bound answers the question at this depth. Cut nodes take no lower cutoff
+// from an all node's bound, all nodes no upper cutoff from a cut node's.
+template <Side S, ScoutKind K>
+inline bool scout_probe(uint64_t key, int32_t value, int32_t depth, Move& hash_move, int32_t& result) {
+    TTEntry* bucket = tt_bucket(key);
+    const uint32_t hi = tt_key_hi(key);
+    const bool pieces = has_pieces<S>(current_ply);
+    int hash_depth = 0;
+    hash_move = 0;
+    for (int i = 0; i < TT_BUCKET; ++i) {
+        TTEntry* e = &bucket[i];
+        if (e->key_hi != hi) continue;
+        if (e->move && e->depth_lower > hash_depth) {
+            hash_move = e->move;
+            hash_depth = e->depth_lower;
+        }
+        if (e->depth_lower >= depth && e->value_lower >= value &&
+            (K != ScoutKind::CUT || !(e->flags & TT_LOWER_FROM_ALL)) && (pieces || e->move)) {
+            e->age = tt_generation;
+            best_move_slot() = hash_move;
+            result = e->value_lower;
+            return true;
+        }
+        if (e->depth_upper >= depth && e->value_upper < value &&
+            (K != ScoutKind::ALL || !(e->flags & TT_UPPER_FROM_CUT))) {
+            e->age = tt_generation;
+            best_move_slot() = hash_move;
+            result = e->value_upper;
+            return true;
+        }
+    }
+    return false;
+}
+
+// How far the null move reduces: double precision, in exactly this order,
+// so both programs reduce alike.
+inline int32_t null_move_reduction(int32_t depth, int32_t margin) {
+    double a = 0.18 * double(depth);
+    a = a + 3.1;
+    a = a < 8.0 ? 8.0 : a;
+    double m = double(margin);
+    m = m > 225.0 ? 225.0 : m;
+    m = m < 1.0 ? 1.0 : m;
+    a = a + std::sqrt(m) / 10.0;
+    a = a > double(depth) ? double(depth) : a;
+    return int32_t(a);
+}
+
+// The child function of a scout's move or null move by its new depth, check
+// and the parent's kind: cut and all nodes alternate, an exclusion search's
+// children are cut nodes. child_value is 1 - the parent's value.
+template <Side S, ScoutKind K>
+inline int32_t scout_child(int32_t child_value, int32_t new_depth, bool gives_check) {
+    constexpr Side O = opposite(S);
+    if (gives_check) {
+        if constexpr (K == ScoutKind::CUT) return nodes::all_in_check<O>(child_value, new_depth);
+        else return nodes::cut_in_check<O>(child_value, new_depth);
+    }
+    if (new_depth <= 1) return nodes::qsearch<O>(child_value, 0);
+    if (new_depth <= 7) return nodes::low_depth<O>(child_value, new_depth);
+    if constexpr (K == ScoutKind::CUT) return nodes::all<O>(child_value, new_depth);
+    else return nodes::cut<O>(child_value, new_depth);
+}
+
+// The null move of a scout, right after a probe without cutoff. Returns true
+// with result on a null-move fail high; the bound is stored (under key) only
+// when the node has no hash move, so an entry keeps its move.
+template <Side S, ScoutKind K>
+inline bool scout_null_move(uint64_t key, int32_t value, int32_t depth, Move hash_move, int32_t& result) {
+    const int32_t eval = current_ply->eval;
+    if (eval < value || !has_pieces<S>(current_ply)) return false;
+    make_null_move();
+    const int32_t new_depth = depth - null_move_reduction(depth, eval - value);
+    const int32_t r = -scout_child<S, K>(1 - value, new_depth, false);
+    unmake_null_move();
+    if (r < value) return false;
+    if (!hash_move) {
+        if constexpr (K == ScoutKind::ALL) tt_store_lower_all(0, depth, r);
+        else tt_store_lower(key, 0, depth, r);
+    }
+    result = r;
+    return true;
+}
+
+// Makes a scout's move and evaluates it with the window around value; a move
+// that leaves the mover's king attacked is taken back (false).
+template <Side S>
+inline bool scout_make(Move m, int32_t value) {
+    make_move<S>(m);
+    evaluate(value - 300, value + 300, m);
+    if (side_calls::own_checkers<S>(current_ply)) {
+        unmake_move<S>(m);
+        return false;
+    }
+    return true;
+}
+
+// The history and killer updates of a quiet move, in the node's own position
+// after the move was taken back.
+inline void quiet_fail_high(Move m, int32_t depth) {
+    history_raise(position.board[move_from(m)], move_to(m), depth);
+    killers_update(current_ply, m);
+}
+inline void quiet_fail_low(Move m, int32_t depth) { history_lower(position.board[move_from(m)], move_to(m), depth); }

@@ -1,0 +1,201 @@
+// The staged move picker: hands a node its moves one at a time, best first,
+// generating each stage only when the node gets that far.
+//
+// Modes, chosen by the starting state:
+//   PICK_ORDINARY       hash move, captures that do not lose material, the
+//                       two killers, quiet moves by history, losing captures
+//   PICK_CAPTURES_ONLY  hash move, captures onto targets, quiet checks
+//   PICK_PREPARED       the caller's own list in moves, from index
+//   PICK_GAIN           hash move, captures, quiet checks, gain moves
+#pragma once
+
+#include <cstdint>
+
+#include "board/movegen.h"
+#include "board/state.h"
+#include "board/types.h"
+#include "search/side_calls.h"
+
+constexpr uint32_t PICK_ORDINARY = 0;
+// Entries returned in this state are the quiet moves of the ordinary sequence.
+constexpr uint32_t PICK_QUIET_STAGE = 5;
+constexpr uint32_t PICK_CAPTURES_ONLY = 7;
+constexpr uint32_t PICK_PREPARED = 11;
+constexpr uint32_t PICK_GAIN = 12;
+
+struct MovePicker {
+    uint32_t state;
+    int32_t gain_threshold;
+    int32_t deferred_count;
+    uint32_t hash_move;
+    uint32_t index;
+    Bitboard targets;
+    MoveListEntry moves[MOVE_LIST_SIZE];
+    // Room for every capture a list can hold, so setting captures aside never
+    // runs out of room.
+    MoveListEntry deferred[MOVE_LIST_SIZE];
+};
+
+MoveListEntry next_move_white(MovePicker* picker);
+MoveListEntry next_move_black(MovePicker* picker);
+
+namespace picker_detail {
+
+// The greatest remaining entry of moves from index on (0 when none is
+// left). Entries passed on the way trade places with the one in hand; the
+// list is never sorted in full.
+inline MoveListEntry select_best(MovePicker* p) {
+    MoveListEntry* m = p->moves;
+    MoveListEntry hand = m[p->index];
+    if (!hand) return 0;
+    ++p->index;
+    for (uint32_t j = p->index; m[j]; ++j) {
+        if (m[j] > hand) {
+            const MoveListEntry t = m[j];
+            m[j] = hand;
+            hand = t;
+        }
+    }
+    return hand;
+}
+
+// Returns the entry at index and steps past it; the list's 0 stays put.
+inline MoveListEntry take_next(MoveListEntry* list, uint32_t& index) {
+    const MoveListEntry e = list[index];
+    if (e) ++index;
+    return e;
+}
+
+// The killers and the hash move are offered only when they fit the position.
+template <Side S>
+inline bool stored_move_fits(uint32_t m) {
+    return m != 0 && side_calls::pseudo_legal<S>(Move(m));
+}
+
+template <Side S>
+inline bool killer_fits(uint32_t k, uint32_t hash_move) {
+    return k != hash_move && position.board[move_to(Move(k))] == EMPTY && stored_move_fits<S>(k);
+}
+
+// Quiet moves without the hash move and the killers, in descending order of
+// the whole entry (a stable insertion sort).
+inline void order_quiet_moves(MoveListEntry* list, MoveListEntry* last, uint32_t hash_move, uint32_t k1,
+                              uint32_t k2) {
+    uint32_t n = 0;
+    for (MoveListEntry* e = list; e < last; ++e) {
+        const uint32_t m = *e & ENTRY_MOVE_MASK;
+        if (m == hash_move || m == k1 || m == k2) continue;
+        const MoveListEntry x = *e;
+        uint32_t j = n++;
+        while (j > 0 && list[j - 1] < x) {
+            list[j] = list[j - 1];
+            --j;
+        }
+        list[j] = x;
+    }
+    list[n] = 0;
+}
+
+}  // namespace picker_detail
+
+template <Side S>
+inline MoveListEntry next_move(MovePicker* p) {
+    using namespace picker_detail;
+    constexpr int ENEMY = side_calls::enemy_pieces<S>();
+    MoveListEntry* const end = p->moves + MOVE_LIST_SIZE;
+    MoveListEntry e;
+    switch (p->state) {
+    case 0:
+        p->state = 1;
+        if (stored_move_fits<S>(p->hash_move)) return p->hash_move;
+        [[fallthrough]];
+    case 1:
+        p->state = 2;
+        p->index = 0;
+        side_calls::gen_captures<S>(p->moves, end, position.piece_bb[ENEMY]);
+        [[fallthrough]];
+    case 2: {
+        while ((e = select_best(p)) != 0) {
+            if ((e & ENTRY_MOVE_MASK) == p->hash_move) continue;
+            if ((e & GOOD_CAPTURE_BITS) || side_calls::see_ok<S>(Move(e & ENTRY_MOVE_MASK))) return e;
+            if (p->deferred_count < MOVE_LIST_SIZE - 1) p->deferred[p->deferred_count++] = e;
+        }
+        const uint32_t k1 = current_ply->killer1;
+        if (k1) {
+            p->state = 3;
+            if (killer_fits<S>(k1, p->hash_move)) return k1;
+        }
+    }
+        [[fallthrough]];
+    case 3: {
+        const uint32_t k2 = current_ply->killer2;
+        if (k2) {
+            p->state = 4;
+            if (killer_fits<S>(k2, p->hash_move)) return k2;
+        }
+    }
+        [[fallthrough]];
+    case 4:
+        p->state = 5;
+        p->index = 0;
+        order_quiet_moves(p->moves, side_calls::gen_quiet_moves<S>(p->moves, end), p->hash_move,
+                          current_ply->killer1, current_ply->killer2);
+        [[fallthrough]];
+    case 5:
+        if ((e = take_next(p->moves, p->index)) != 0) return e;
+        p->state = 6;
+        p->deferred[p->deferred_count] = 0;
+        p->index = 0;
+        [[fallthrough]];
+    case 6:
+        return take_next(p->deferred, p->index);
+
+    case 7:
+        p->state = 8;
+        if (stored_move_fits<S>(p->hash_move)) return p->hash_move;
+        [[fallthrough]];
+    case 8:
+        p->state = 9;
+        p->index = 0;
+        side_calls::gen_captures<S>(p->moves, end, p->targets);
+        [[fallthrough]];
+    case 9:
+        while ((e = select_best(p)) != 0)
+            if ((e & ENTRY_MOVE_MASK) != p->hash_move) return e;
+        p->index = 0;
+        p->state = 10;
+        side_calls::gen_checks<S>(p->moves, end, p->targets);
+        [[fallthrough]];
+    case 10:
+    case 11:
+        return take_next(p->moves, p->index);
+
+    case 12:
+        p->state = 13;
+        if (stored_move_fits<S>(p->hash_move)) return p->hash_move;
+        [[fallthrough]];
+    case 13:
+        p->state = 14;
+        p->index = 0;
+        side_calls::gen_captures<S>(p->moves, end, position.piece_bb[ENEMY]);
+        [[fallthrough]];
+    case 14:
+        while ((e = select_best(p)) != 0)
+            if ((e & ENTRY_MOVE_MASK) != p->hash_move) return e;
+        p->index = 0;
+        p->state = 15;
+        side_calls::gen_checks<S>(p->moves, end, position.piece_bb[ENEMY]);
+        [[fallthrough]];
+    case 15:
+        if ((e = take_next(p->moves, p->index)) != 0) return e;
+        p->index = 0;
+        p->state = 16;
+        side_calls::gen_gain_moves<S>(p->moves, end, p->gain_threshold);
+        [[fallthrough]];
+    case 16:
+        return take_next(p->moves, p->index);
+
+    default:
+        return 0;
+    }
+}

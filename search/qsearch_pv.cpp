@@ -1,0 +1,275 @@
+// The quiescence of the principal variation: below a PV node whose depth
+// has run out, captures (losing ones only at the first quiescence level),
+// quiet checks and moves with a recorded positional gain settle the score,
+// with the full window. In check, the evasions answer instead.
+#include "search/frame.h"
+#include "uci/control.h"
+
+namespace {
+
+// The table probe of both quiescence searches: any stored bound of any
+// depth that decides the window ends the node; otherwise the move of the
+// deepest lower bound becomes the hash move.
+bool quiescence_probe(uint64_t key, int32_t alpha, int32_t beta, Move& hash_move, int32_t& result) {
+    TTEntry* bucket = tt_bucket(key);
+    const uint32_t hi = tt_key_hi(key);
+    int hash_depth = 0;
+    hash_move = 0;
+    for (int i = 0; i < TT_BUCKET; ++i) {
+        const TTEntry* e = &bucket[i];
+        if (e->key_hi != hi) continue;
+        if (e->flags & TT_EXACT) {
+            result = e->value_upper;
+            return true;
+        }
+        if (e->depth_lower && e->value_lower >= beta) {
+            result = e->value_lower;
+            return true;
+        }
+        if (e->depth_upper && e->value_upper <= alpha) {
+            result = e->value_upper;
+            return true;
+        }
+        if (e->move && e->depth_lower > 0 && e->depth_lower > hash_depth) {
+            hash_move = e->move;
+            hash_depth = e->depth_lower;
+        }
+    }
+    return false;
+}
+
+// Marks the hash move's entry so that it comes first; a list end is never
+// taken for it.
+void tag_hash_move(MoveListEntry* list, MoveListEntry* last, Move hash_move, uint32_t tag) {
+    if (!hash_move) return;
+    for (MoveListEntry* e = list; e < last; ++e)
+        if ((*e & ENTRY_MOVE_MASK) == hash_move) *e |= tag;
+}
+
+// Takes the greatest entry of [from, last) (the nearest the front
+// among equals) and moves it to list[from].
+MoveListEntry take_greatest(MoveListEntry* from, MoveListEntry* last) {
+    MoveListEntry* best = from;
+    for (MoveListEntry* e = from + 1; e < last; ++e)
+        if (*e > *best) best = e;
+    const MoveListEntry x = *best;
+    for (MoveListEntry* e = best; e > from; --e) *e = e[-1];
+    *from = x;
+    return x;
+}
+
+// White's make at the gain-move site: the count and the poll happen as in
+// every white make, but the poll is the time check with no plies.
+template <Side S>
+void make_gain_move(Move m) {
+    if constexpr (S == WHITE) {
+        ++nodes_white_moves;
+        if ((nodes_white_moves & (NODE_POLL_INTERVAL - 1)) == 0 && control.searching) check_time_and_input(0);
+        --nodes_white_moves;
+        // make counts the move again; its own poll must not fire as well.
+        const uint8_t searching = control.searching;
+        control.searching = 0;
+        make_move<WHITE>(m);
+        control.searching = searching;
+    } else {
+        make_move<BLACK>(m);
+    }
+}
+
+template <Side S>
+int32_t qsearch_pv_in_check(int32_t alpha, int32_t beta, int32_t qdepth);
+
+// One move searched below a quiescence node: made and evaluated, skipped
+// when illegal (false), else v is its score. Checks go to the in-check twin.
+template <Side S>
+bool quiescence_child(Move m, int32_t alpha, int32_t beta, int32_t child_qdepth, int32_t& v) {
+    constexpr Side O = opposite(S);
+    make_move<S>(m);
+    evaluate(FULL_WINDOW_LO, FULL_WINDOW_HI, m);
+    if (side_calls::own_checkers<S>(current_ply)) {
+        unmake_move<S>(m);
+        return false;
+    }
+    v = side_calls::enemy_checkers<S>(current_ply) ? -nodes::qsearch_pv_in_check<O>(-beta, -alpha, child_qdepth)
+                                                   : -nodes::qsearch_pv<O>(-beta, -alpha, child_qdepth);
+    unmake_move<S>(m);
+    return true;
+}
+
+template <Side S>
+int32_t qsearch_pv(int32_t alpha, int32_t beta, int32_t qdepth) {
+    constexpr Side O = opposite(S);
+    constexpr int ENEMY = side_calls::enemy_pieces<S>();
+    if (is_repetition_draw()) return 0;
+    if (beta < -MATE_SCORE) return -MATE_SCORE;
+    if (alpha > MATE_SCORE) return MATE_SCORE;
+    if (!line_has_room()) return no_room_score();
+
+    const uint64_t key = current_ply->key;
+    Move hash_move;
+    int32_t result;
+    if (quiescence_probe(key, alpha, beta, hash_move, result)) return result;
+
+    const int32_t e = current_ply->eval;
+    int32_t best = e + 5;
+    if (best >= beta) return best;
+    if (best > alpha) alpha = best;
+
+    // Far below alpha, captures of small pieces cannot lift the score.
+    const Bitboard* bb = position.piece_bb;
+    Bitboard targets = bb[ENEMY];
+    if (e + 5 < alpha - 160) {
+        targets &= ~bb[side_calls::enemy<S>(WHITE_PAWN)];
+        best = e + 165;
+        if (e + 5 < alpha - 500) {
+            targets &= ~(bb[side_calls::enemy<S>(WHITE_KNIGHT)] | bb[side_calls::enemy<S>(WHITE_LIGHT_BISHOP)] |
+                         bb[side_calls::enemy<S>(WHITE_DARK_BISHOP)]);
+            if (e + 5 < alpha - 800) targets &= ~bb[side_calls::enemy<S>(WHITE_ROOK)];
+        }
+    }
+
+    MoveListEntry list[MOVE_LIST_SIZE];
+    // Every capture of the list fits here, so none is ever lost.
+    MoveListEntry deferred[MOVE_LIST_SIZE];
+    int deferred_count = 0;
+    MoveListEntry* const list_end = list + MOVE_LIST_SIZE;
+    Move best_move = 0;
+    int32_t v;
+
+    auto score = [&](Move m, bool store_every_raise) {
+        if (v > best) {
+            best = v;
+            if (v > alpha) {
+                alpha = v;
+                best_move = m;
+                if (store_every_raise || v >= beta) tt_store_lower(key, m, 1, v);
+                if (v >= beta) return true;
+            }
+        }
+        return false;
+    };
+
+    MoveListEntry* last = side_calls::gen_captures<S>(list, list_end, targets);
+    tag_hash_move(list, last, hash_move, 0xffff0000u);
+    for (MoveListEntry* at = list; at < last; ++at) {
+        const MoveListEntry entry = take_greatest(at, last);
+        const Move m = Move(entry & ENTRY_MOVE_MASK);
+        if (!(entry & GOOD_CAPTURE_BITS) && m != hash_move && !side_calls::see_ok<S>(m)) {
+            deferred[deferred_count++] = entry;
+            continue;
+        }
+        if (!quiescence_child<S>(m, alpha, beta, qdepth - 1, v)) continue;
+        if (score(m, false)) return v;
+    }
+    if (qdepth > 0) {
+        for (int i = 0; i < deferred_count; ++i) {
+            const Move m = Move(deferred[i] & ENTRY_MOVE_MASK);
+            if (!quiescence_child<S>(m, alpha, beta, qdepth - 1, v)) continue;
+            if (score(m, false)) return v;
+        }
+    }
+
+    // Quiet checks while the position is not hopelessly below alpha; the
+    // margins are 868, 484, 292 and 196 for quiescence depths 1 to -2.
+    if (qdepth >= -2 && e >= alpha - (12 << (qdepth + 5)) - 100) {
+        last = side_calls::gen_checks<S>(list, list_end, targets);
+        for (MoveListEntry* at = list; at < last; ++at) {
+            const Move m = Move(*at & ENTRY_MOVE_MASK);
+            if (!quiescence_child<S>(m, alpha, beta, qdepth - 1, v)) continue;
+            if (score(m, false)) return v;
+        }
+
+        // Quiet moves that the gain table says lift the position to alpha.
+        if (qdepth >= 0 && alpha <= e + 150) {
+            last = side_calls::gen_gain_moves<S>(list, list_end, alpha - e);
+            for (MoveListEntry* at = list; at < last; ++at) {
+                const Move m = Move(*at & ENTRY_MOVE_MASK);
+                make_gain_move<S>(m);
+                evaluate(FULL_WINDOW_LO, FULL_WINDOW_HI, m);
+                if (-current_ply->eval < alpha || side_calls::own_checkers<S>(current_ply) ||
+                    side_calls::enemy_checkers<S>(current_ply)) {
+                    unmake_move<S>(m);
+                    continue;
+                }
+                v = -nodes::qsearch_pv<O>(-beta, -alpha, 0);
+                unmake_move<S>(m);
+                if (score(m, true)) return v;
+            }
+        }
+    }
+
+    if (best_move) tt_store_exact(best_move, 1, best);
+    else tt_store_upper(key, 1, best);
+    return best;
+}
+
+template <Side S>
+int32_t qsearch_pv_in_check(int32_t alpha, int32_t beta, int32_t qdepth) {
+    constexpr int ENEMY = side_calls::enemy_pieces<S>();
+    if (is_repetition_draw()) return 0;
+    if (beta < -MATE_SCORE) return -MATE_SCORE;
+    if (alpha > MATE_SCORE) return MATE_SCORE;
+    if (!line_has_room()) return no_room_score();
+
+    const uint64_t key = current_ply->key;
+    Move hash_move;
+    int32_t result;
+    if (quiescence_probe(key, alpha, beta, hash_move, result)) return result;
+
+    // The further alpha lies above the evaluation, the fewer evasions can
+    // reach it: then only captures, and only of the bigger pieces.
+    const int32_t e = current_ply->eval;
+    const Bitboard* bb = position.piece_bb;
+    Bitboard targets;
+    int32_t best;
+    if (alpha <= e + 10) {
+        targets = ~Bitboard(0);
+        best = height() - MATE_SCORE;
+    } else if (alpha <= e + 210) {
+        targets = bb[ENEMY];
+        best = e + 10;
+    } else {
+        targets = bb[ENEMY] & ~bb[side_calls::enemy<S>(WHITE_PAWN)];
+        if (alpha > e + 710)
+            targets &= ~(bb[side_calls::enemy<S>(WHITE_KNIGHT)] | bb[side_calls::enemy<S>(WHITE_LIGHT_BISHOP)] |
+                         bb[side_calls::enemy<S>(WHITE_DARK_BISHOP)]);
+        best = e + 210;
+    }
+
+    MoveListEntry list[MOVE_LIST_SIZE];
+    MoveListEntry* const last = side_calls::gen_evasions<S>(list, list + MOVE_LIST_SIZE, targets);
+    // A single evasion costs no quiescence depth.
+    const int32_t child_qdepth = last - list == 1 ? qdepth : qdepth - 1;
+    tag_hash_move(list, last, hash_move, 0xfff00000u);
+
+    Move best_move = 0;
+    for (MoveListEntry* at = list; at < last; ++at) {
+        const Move m = Move(take_greatest(at, last) & ENTRY_MOVE_MASK);
+        int32_t v;
+        if (!quiescence_child<S>(m, alpha, beta, child_qdepth, v)) continue;
+        if (v > best) {
+            best = v;
+            if (v > alpha) {
+                alpha = v;
+                best_move = m;
+                tt_store_lower(key, m, 1, v);
+                if (v >= beta) return v;
+            }
+        }
+    }
+
+    if (best_move) tt_store_exact(best_move, 1, best);
+    else tt_store_upper(key, 1, best);
+    return best;
+}
+
+}  // namespace
+
+int32_t qsearch_pv_white(int32_t alpha, int32_t beta, int32_t qdepth) { return qsearch_pv<WHITE>(alpha, beta, qdepth); }
+int32_t qsearch_pv_black(int32_t alpha, int32_t beta, int32_t qdepth) { return qsearch_pv<BLACK>(alpha, beta, qdepth); }
+int32_t qsearch_pv_in_check_white(int32_t alpha, int32_t beta, int32_t qdepth) {
+    return qsearch_pv_in_check<WHITE>(alpha, beta, qdepth);
+}
+int32_t qsearch_pv_in_check_black(int32_t alpha, int32_t beta, int32_t qdepth) {
+    return qsearch_pv_in_check<BLACK>(alpha, beta, qdepth);
+}
