@@ -1,0 +1,64 @@
+// Helpers shared by the search tests: a root set up the way the search start
+// sets it up, and searches of it without polls.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "board/attacks.h"
+#include "board/movetext.h"
+#include "board/setup.h"
+#include "board/state.h"
+#include "eval/evaluate.h"
+#include "search/frame.h"
+#include "search/history.h"
+#include "search/nodes.h"
+#include "search/tt.h"
+#include "uci/control.h"
+
+namespace search_test {
+
+// Empty tables and history, no running search (so nothing polls), a clock.
+inline void fresh_tables() {
+    if (!tt_allocated) tt_resize(4);
+    tt_clear();
+    history_reset();
+    control.searching = 0;
+    control.no_time_limit = 0;
+}
+
+// Sets up the FEN and the moves after it, then moves the position to the
+// root record with the game's keys in the repetition list, as a search
+// start does.
+inline void set_up_root(const std::string& fen, const std::string& moves = "") {
+    testing::internal::CaptureStdout();
+    parse_fen(fen.c_str());
+    apply_move_list(moves.c_str());
+    testing::internal::GetCapturedStdout();
+    evaluate(FULL_WINDOW_LO, FULL_WINDOW_HI, 0);
+    const int top = int(current_ply - ply_stack);
+    for (int i = 0; i <= top; ++i) repetition_keys[i] = ply_stack[i].key;
+    repetition_top = top;
+    const PlyState root = *current_ply;
+    std::memset(ply_stack, 0, sizeof(PlyState) * PLY_STACK_SIZE);
+    ply_stack[ROOT_RECORD] = root;
+    current_ply = &ply_stack[ROOT_RECORD];
+    reset_node_counters();
+}
+
+inline bool side_in_check() {
+    return position.side_to_move ? current_ply->white_king_checkers != 0 : current_ply->black_king_checkers != 0;
+}
+
+// The PV search of the current position with the full window.
+inline int32_t search_here(int32_t depth, int32_t alpha = -MATE_SCORE, int32_t beta = MATE_SCORE) {
+    const int32_t check = side_in_check();
+    return position.side_to_move ? search_pv_white(alpha, beta, depth, check) : search_pv_black(alpha, beta, depth, check);
+}
+
+// "mate N" of the output for a score.
+inline int mate_distance(int32_t score) { return score > 0 ? (30001 - score) / 2 : (-30000 - score) / 2; }
+
+}  // namespace search_test
