@@ -1,6 +1,36 @@
-// Move generators and the capture-ordering table.
+// Move generators (captures, quiet moves, check evasions) and the
+// capture-ordering table that keys captures and evasions.
+//
+// A generator writes MoveListEntry values from list on, ends them with a 0
+// entry and returns a pointer to that 0, so a second generator called on it
+// appends. list_end is one past the caller's last entry (list < list_end):
+// no generator writes at or past it, whatever the position; a position with
+// more moves than room (only possible in set-ups that report errors) loses
+// the moves that do not fit.
 #pragma once
 
 #include "board/types.h"
 
+// [attacker code - 1][victim code]: the ordering key in bits 16-31, bit 15
+// for an empty target (except for the king).
+extern uint32_t capture_order[15][16];
+
+// Marks a victim worth more (bit 21) or as much (bit 20) as the attacker.
+constexpr uint32_t GOOD_CAPTURE_BITS = 0x300000;
+
 void init_capture_order();
+
+MoveListEntry* gen_captures_white(MoveListEntry* list, MoveListEntry* list_end, Bitboard targets);
+MoveListEntry* gen_captures_black(MoveListEntry* list, MoveListEntry* list_end, Bitboard targets);
+// The side to move's captures onto mask's enemy pieces.
+MoveListEntry* gen_captures(MoveListEntry* list, MoveListEntry* list_end, Bitboard mask);
+
+MoveListEntry* gen_quiet_moves_white(MoveListEntry* list, MoveListEntry* list_end);
+MoveListEntry* gen_quiet_moves_black(MoveListEntry* list, MoveListEntry* list_end);
+MoveListEntry* gen_quiet_moves(MoveListEntry* list, MoveListEntry* list_end);
+
+// targets: the destinations allowed (all ones for every evasion). Without a
+// checker they write the ordinary captures and quiet moves onto targets.
+MoveListEntry* gen_evasions_white(MoveListEntry* list, MoveListEntry* list_end, Bitboard targets);
+MoveListEntry* gen_evasions_black(MoveListEntry* list, MoveListEntry* list_end, Bitboard targets);
+MoveListEntry* gen_evasions(MoveListEntry* list, MoveListEntry* list_end);
