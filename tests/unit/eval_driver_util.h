@@ -114,11 +114,36 @@ inline std::string random_position(Rng& rng, bool edge_pawns = false) {
                                        std::to_string(clock) + " 1");
 }
 
+// The current position as FEN text.
+inline std::string position_fen() {
+    static const char letters[] = ".PNKBBRQ.pnkbbrq";
+    char board[64];
+    for (int s = 0; s < 64; ++s) board[s] = position.board[s] ? letters[position.board[s]] : 0;
+    const PlyState* st = current_ply;
+    std::string castling;
+    if (st->castling & CASTLE_WHITE_SHORT) castling += 'K';
+    if (st->castling & CASTLE_WHITE_LONG) castling += 'Q';
+    if (st->castling & CASTLE_BLACK_SHORT) castling += 'k';
+    if (st->castling & CASTLE_BLACK_LONG) castling += 'q';
+    if (castling.empty()) castling = "-";
+    std::string ep = "-";
+    if (st->ep_square) ep = std::string(1, char('a' + (st->ep_square & 7))) + char('1' + (st->ep_square >> 3));
+    return placement_to_fen(board, std::string(position.side_to_move ? "w " : "b ") + castling + " " + ep + " " +
+                                       std::to_string(st->halfmove_clock) + " 1");
+}
+
 // Sets up the FEN with a cold evaluation cache, so that the set-up's full
 // evaluation is a complete one.
 inline void set_up_cold(const std::string& fen) {
     eval_cache_clear();
     board_test::set_up(fen);
+}
+
+// The same for positions of legal play, which print nothing (and should
+// not), without the cost of capturing the output.
+inline void set_up_cold_legal(const std::string& fen) {
+    eval_cache_clear();
+    parse_fen(fen.c_str());
 }
 
 // Sets up the FEN in slot 0, then moves its record to slot 1 as the child
