@@ -29,15 +29,27 @@ using eval_test::set_up_cold;
 const char* const LAZY_FEN = "r1b1rbk1/8/8/8/8/8/3Q4/R4RK1 b - - 1 1";
 uint32_t queen_c2_d2() { return make_move_bits(sq("c2"), sq("d2")); }
 
-void expect_maps_of_position(const char* where) {
+// The shortcuts take the maps, checkers and line blockers from
+// compute_attack_info. A complete evaluation builds the same maps and
+// checkers; its line blockers may also hold the empty squares between a
+// checking slider and the king, but never another piece.
+enum class Path { SHORTCUT, COMPLETE };
+
+void expect_maps_of_position(const char* where, Path path) {
     const PlyState saved = *current_ply;
     compute_attack_info();
-    EXPECT_EQ(saved.white_attacks, current_ply->white_attacks) << where;
-    EXPECT_EQ(saved.black_attacks, current_ply->black_attacks) << where;
-    EXPECT_EQ(saved.white_king_checkers, current_ply->white_king_checkers) << where;
-    EXPECT_EQ(saved.black_king_checkers, current_ply->black_king_checkers) << where;
-    EXPECT_EQ(saved.white_line_blockers, current_ply->white_line_blockers) << where;
-    EXPECT_EQ(saved.black_line_blockers, current_ply->black_line_blockers) << where;
+    const PlyState* fresh = current_ply;
+    EXPECT_EQ(saved.white_attacks, fresh->white_attacks) << where;
+    EXPECT_EQ(saved.black_attacks, fresh->black_attacks) << where;
+    EXPECT_EQ(saved.white_king_checkers, fresh->white_king_checkers) << where;
+    EXPECT_EQ(saved.black_king_checkers, fresh->black_king_checkers) << where;
+    if (path == Path::SHORTCUT) {
+        EXPECT_EQ(saved.white_line_blockers, fresh->white_line_blockers) << where;
+        EXPECT_EQ(saved.black_line_blockers, fresh->black_line_blockers) << where;
+    } else {
+        EXPECT_EQ(saved.white_line_blockers & position.occupied, fresh->white_line_blockers) << where;
+        EXPECT_EQ(saved.black_line_blockers & position.occupied, fresh->black_line_blockers) << where;
+    }
     *current_ply = saved;
 }
 
@@ -53,7 +65,7 @@ TEST(EvalDriver, LazyCutOffWorkedExample) {
     EXPECT_EQ(current_ply->positional, 41);
     EXPECT_EQ(current_ply->eval, -141);
     EXPECT_EQ(current_ply->material_flags, material_table[material_index(current_ply->material_word)].flags);
-    expect_maps_of_position("lazy");
+    expect_maps_of_position("lazy", Path::SHORTCUT);
     // Nothing was stored in the cache.
     EXPECT_NE(eval_cache[current_ply->key & (EVAL_CACHE_SIZE - 1)] >> 16, current_ply->key >> 16);
 
@@ -109,7 +121,7 @@ TEST(EvalDriver, CachedEvaluationIsExact) {
     EXPECT_EQ(current_ply->eval, -32767);
     EXPECT_EQ(current_ply->positional, 32767 - 100);  // black to move
     EXPECT_EQ(current_ply->lazy_count, 0);
-    expect_maps_of_position("cache hit");
+    expect_maps_of_position("cache hit", Path::SHORTCUT);
 
     // Key bit 15 is part of neither the index nor the tag.
     eval_cache[key & (EVAL_CACHE_SIZE - 1)] = ((key ^ 0x8000) & ~uint64_t(0xffff)) | 1234;
@@ -276,7 +288,7 @@ TEST(EvalDriver, SetUpEvaluatesCompletely) {
     EXPECT_EQ(current_ply->eval, 0);
     EXPECT_EQ(current_ply->lazy_count, 0);
     EXPECT_EQ(current_ply->material_flags, 3);
-    expect_maps_of_position("start");
+    expect_maps_of_position("start", Path::COMPLETE);
     set_up_cold("4k3/8/8/8/8/8/8/3QK3 w - - 0 1");
     const int32_t white = current_ply->eval;
     set_up_cold("4k3/8/8/8/8/8/8/3QK3 b - - 0 1");
@@ -292,17 +304,18 @@ TEST(EvalDriver, MapsAndCheckersMatchTheAttackComputation) {
     for (int i = 0; i < 300; ++i) fens.push_back(eval_test::random_position(rng, i % 5 == 0));
     for (const std::string& fen : fens) {
         set_up_cold(fen);
-        expect_maps_of_position(fen.c_str());
+        expect_maps_of_position(fen.c_str(), Path::COMPLETE);
         // Cache hit.
         current_ply->white_attacks = current_ply->black_attacks = ~0ull;
         evaluate(FULL_WINDOW_LO, FULL_WINDOW_HI, NULL_MOVE);
-        expect_maps_of_position(fen.c_str());
+        expect_maps_of_position(fen.c_str(), Path::SHORTCUT);
         // Lazy estimate far outside a narrow window.
         set_up_as_child(fen);
         ply_stack[0].positional = 20000;
         current_ply->white_attacks = current_ply->black_attacks = ~0ull;
         evaluate(-1, 1, NULL_MOVE);
-        expect_maps_of_position(fen.c_str());
+        // (Positions that the final rules may change are never estimated.)
+        expect_maps_of_position(fen.c_str(), current_ply->lazy_count ? Path::SHORTCUT : Path::COMPLETE);
         if (::testing::Test::HasFailure()) break;
     }
 }
