@@ -43,10 +43,16 @@ MoveListEntry* checks(MoveListEntry* list, MoveListEntry* list_end, Bitboard mas
     for (MoveListEntry* e = all; e < last; ++e) {
         const Move m = Move(*e & ENTRY_MOVE_MASK);
         if (move_kind(m) != MOVE_NORMAL || !((allowed >> move_to(m)) & 1)) continue;
-        if (white) make_move_white(m); else make_move_black(m);
+        if (white)
+            make_move_white(m);
+        else
+            make_move_black(m);
         compute_attack_info();
         const bool check = white ? current_ply->black_king_checkers : current_ply->white_king_checkers;
-        if (white) unmake_move_white(m); else unmake_move_black(m);
+        if (white)
+            unmake_move_white(m);
+        else
+            unmake_move_black(m);
         if (check && out < list_end - 1) *out++ = m;
     }
     *out = 0;

@@ -1,8 +1,8 @@
-// What every node search shares: heights and the best-move slot, the room
-// guard, the draw and moving-back tests, the calls to the node functions by
-// side, and the null-window frame of the cut, all and exclusion nodes (value
-// clamp, table probe with its cutoff rules, null move, make-evaluate-legality
-// step and the choice of child function).
+// What every node search shares: the best-move slot, the score where the
+// line has no room, the draw and moving-back tests, and the null-window
+// frame of the cut, all and exclusion nodes (value clamp, table probe with
+// its cutoff rules, null move, make-evaluate-legality step and the choice of
+// child function).
 #pragma once
 
 #include <cmath>
@@ -18,29 +18,11 @@
 #include "search/side_calls.h"
 #include "search/tt.h"
 
-// The best value of a node before any move has returned one.
-constexpr int32_t NO_SCORE_YET = -32750;
 // Scouts accept values inside -SCOUT_VALUE_LIMIT..SCOUT_VALUE_LIMIT.
 constexpr int32_t SCOUT_VALUE_LIMIT = 29999;
-// The root lies in this record; record 0 and the game before it are unused.
-constexpr int ROOT_RECORD = 1;
-// A node in this record or above makes no move: its children would leave the
-// record stack. Normal lines never come near it.
-constexpr int LAST_NODE_RECORD = PLY_STACK_SIZE - 2;
-// Likewise for the key list, which every make pushes onto.
-constexpr int LAST_NODE_KEY = REPETITION_KEYS_SIZE - 2;
-
-// Distance of the current record from the root record.
-inline int32_t height() { return int32_t(current_ply - ply_stack) - ROOT_RECORD; }
-
 // The move field of the record after the current one: the move last made
 // from this node (0 for a null move), or what the node wrote there.
 inline Move& best_move_slot() { return current_ply[1].move; }
-
-// Whether the line may go one move deeper from here.
-inline bool line_has_room() {
-    return current_ply - ply_stack < LAST_NODE_RECORD && repetition_top < LAST_NODE_KEY;
-}
 
 // What a node returns where the line has no room left: its static
 // evaluation, as a stand pat would, kept to the scores a node may return.
@@ -65,77 +47,6 @@ template <Side S>
 inline bool has_pieces(const PlyState* st) {
     return st->material_flags & (S == WHITE ? MATERIAL_FLAG_WHITE_PIECES : MATERIAL_FLAG_BLACK_PIECES);
 }
-
-// The node functions as templates over the side to move.
-namespace nodes {
-
-template <Side S>
-inline int32_t pv(int32_t alpha, int32_t beta, int32_t depth, int32_t in_check) {
-    if constexpr (S == WHITE) return search_pv_white(alpha, beta, depth, in_check);
-    else return search_pv_black(alpha, beta, depth, in_check);
-}
-template <Side S>
-inline int32_t qsearch_pv(int32_t alpha, int32_t beta, int32_t qdepth) {
-    if constexpr (S == WHITE) return qsearch_pv_white(alpha, beta, qdepth);
-    else return qsearch_pv_black(alpha, beta, qdepth);
-}
-template <Side S>
-inline int32_t qsearch_pv_in_check(int32_t alpha, int32_t beta, int32_t qdepth) {
-    if constexpr (S == WHITE) return qsearch_pv_in_check_white(alpha, beta, qdepth);
-    else return qsearch_pv_in_check_black(alpha, beta, qdepth);
-}
-template <Side S>
-inline int32_t cut(int32_t value, int32_t depth) {
-    if constexpr (S == WHITE) return search_cut_white(value, depth);
-    else return search_cut_black(value, depth);
-}
-template <Side S>
-inline int32_t all(int32_t value, int32_t depth) {
-    if constexpr (S == WHITE) return search_all_white(value, depth);
-    else return search_all_black(value, depth);
-}
-template <Side S>
-inline int32_t low_depth(int32_t value, int32_t depth) {
-    if constexpr (S == WHITE) return search_low_depth_white(value, depth);
-    else return search_low_depth_black(value, depth);
-}
-template <Side S>
-inline int32_t cut_in_check(int32_t value, int32_t depth) {
-    if constexpr (S == WHITE) return search_cut_in_check_white(value, depth);
-    else return search_cut_in_check_black(value, depth);
-}
-template <Side S>
-inline int32_t all_in_check(int32_t value, int32_t depth) {
-    if constexpr (S == WHITE) return search_all_in_check_white(value, depth);
-    else return search_all_in_check_black(value, depth);
-}
-template <Side S>
-inline int32_t low_depth_in_check(int32_t value, int32_t depth) {
-    if constexpr (S == WHITE) return search_low_depth_in_check_white(value, depth);
-    else return search_low_depth_in_check_black(value, depth);
-}
-template <Side S>
-inline int32_t qsearch(int32_t value, int32_t qdepth) {
-    if constexpr (S == WHITE) return qsearch_white(value, qdepth);
-    else return qsearch_black(value, qdepth);
-}
-template <Side S>
-inline int32_t qsearch_in_check(int32_t value, int32_t qdepth) {
-    if constexpr (S == WHITE) return qsearch_in_check_white(value, qdepth);
-    else return qsearch_in_check_black(value, qdepth);
-}
-template <Side S>
-inline int32_t exclude(int32_t value, int32_t depth, Move excluded) {
-    if constexpr (S == WHITE) return search_exclude_white(value, depth, excluded);
-    else return search_exclude_black(value, depth, excluded);
-}
-template <Side S>
-inline int32_t exclude_in_check(int32_t value, int32_t depth, Move excluded) {
-    if constexpr (S == WHITE) return search_exclude_in_check_white(value, depth, excluded);
-    else return search_exclude_in_check_black(value, depth, excluded);
-}
-
-}  // namespace nodes
 
 // ---- The null-window frame of the cut, all and exclusion nodes ----------
 
@@ -220,13 +131,17 @@ template <Side S, ScoutKind K>
 inline int32_t scout_child(int32_t child_value, int32_t new_depth, bool gives_check) {
     constexpr Side O = opposite(S);
     if (gives_check) {
-        if constexpr (K == ScoutKind::CUT) return nodes::all_in_check<O>(child_value, new_depth);
-        else return nodes::cut_in_check<O>(child_value, new_depth);
+        if constexpr (K == ScoutKind::CUT)
+            return search_all_in_check<O>(child_value, new_depth);
+        else
+            return search_cut_in_check<O>(child_value, new_depth);
     }
-    if (new_depth <= 1) return nodes::qsearch<O>(child_value, 0);
-    if (new_depth <= 7) return nodes::low_depth<O>(child_value, new_depth);
-    if constexpr (K == ScoutKind::CUT) return nodes::all<O>(child_value, new_depth);
-    else return nodes::cut<O>(child_value, new_depth);
+    if (new_depth <= 1) return qsearch<O>(child_value, 0);
+    if (new_depth <= 7) return search_low_depth<O>(child_value, new_depth);
+    if constexpr (K == ScoutKind::CUT)
+        return search_all<O>(child_value, new_depth);
+    else
+        return search_cut<O>(child_value, new_depth);
 }
 
 // The null move of a scout, right after a probe without cutoff. Returns true
@@ -242,8 +157,10 @@ inline bool scout_null_move(uint64_t key, int32_t value, int32_t depth, Move has
     unmake_null_move();
     if (r < value) return false;
     if (!hash_move) {
-        if constexpr (K == ScoutKind::ALL) tt_store_lower_all(0, depth, r);
-        else tt_store_lower(key, 0, depth, r);
+        if constexpr (K == ScoutKind::ALL)
+            tt_store_lower_all(0, depth, r);
+        else
+            tt_store_lower(key, 0, depth, r);
     }
     result = r;
     return true;
@@ -268,4 +185,6 @@ inline void quiet_fail_high(Move m, int32_t depth) {
     history_raise(position.board[move_from(m)], move_to(m), depth);
     killers_update(current_ply, m);
 }
-inline void quiet_fail_low(Move m, int32_t depth) { history_lower(position.board[move_from(m)], move_to(m), depth); }
+inline void quiet_fail_low(Move m, int32_t depth) {
+    history_lower(position.board[move_from(m)], move_to(m), depth);
+}

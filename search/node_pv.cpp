@@ -17,8 +17,8 @@ int32_t pv_extension(Move m, bool gives_check, bool in_check) {
     const int to = move_to(m);
     // A promotion leaves the promoted piece there, so it is no pawn move.
     const bool pawn = position.board[to] == PAWN;
-    const bool passed =
-        pawn && !((S == WHITE ? passed_pawn_mask_white[to] : passed_pawn_mask_black[to]) & position.piece_bb[ENEMY_PAWN]);
+    const bool passed = pawn && !((S == WHITE ? passed_pawn_mask_white[to] : passed_pawn_mask_black[to]) &
+                                  position.piece_bb[ENEMY_PAWN]);
     const bool deep = S == WHITE ? to >= 40 : to <= 23;
     const bool advanced = S == WHITE ? to >= 24 : to <= 39;
     if (passed && deep) return 2;
@@ -40,11 +40,17 @@ int prepare_evasions(MovePicker& p, Move hash_move) {
     for (int i = n - 1; i >= 0; --i) {
         MoveListEntry e = list[i];
         const Move m = Move(e & ENTRY_MOVE_MASK);
-        if (m == hash_move) e |= 0xffff0000u;
-        else if (e > 0x80000000u) {
-        } else if (m == k1) e |= 0x7fff8000u;
-        else if (m == k2) e |= 0x7fff0000u;
-        else e |= uint32_t(history_table[position.board[move_from(m)]][move_to(m)]) << 15;
+        if (m == hash_move) {
+            e |= 0xffff0000u;
+        } else if (e <= 0x80000000u) {  // captures keep their ordering key
+            if (m == k1) {
+                e |= 0x7fff8000u;
+            } else if (m == k2) {
+                e |= 0x7fff0000u;
+            } else {
+                e |= uint32_t(history_table[position.board[move_from(m)]][move_to(m)]) << 15;
+            }
+        }
         int j = i + 1;
         while (j < n && list[j] > e) {
             list[j - 1] = list[j];
@@ -55,14 +61,16 @@ int prepare_evasions(MovePicker& p, Move hash_move) {
     return n;
 }
 
+}  // namespace
+
 template <Side S>
 int32_t search_pv(int32_t alpha, int32_t beta, int32_t depth, int32_t in_check) {
     constexpr Side O = opposite(S);
     if (beta < -MATE_SCORE) return -MATE_SCORE;
     if (alpha > MATE_SCORE) return MATE_SCORE;
-    if (depth <= 1) return in_check ? nodes::qsearch_pv_in_check<S>(alpha, beta, 1) : nodes::qsearch_pv<S>(alpha, beta, 1);
+    if (depth <= 1) return in_check ? qsearch_pv_in_check<S>(alpha, beta, 1) : qsearch_pv<S>(alpha, beta, 1);
     if (is_repetition_draw()) return 0;
-    if (!line_has_room()) return no_room_score();
+    if (!search_line_has_room()) return no_room_score();
 
     const uint64_t key = current_ply->key;
     best_move_slot() = 0;
@@ -86,7 +94,8 @@ int32_t search_pv(int32_t alpha, int32_t beta, int32_t depth, int32_t in_check) 
             if (d > deepest) deepest = d;
             if ((e->flags & TT_EXACT) && d >= depth) {
                 e->age = tt_generation;
-                if (!control.no_time_limit) return e->depth_lower > e->depth_upper ? e->value_lower : e->value_upper;
+                if (!control.no_time_limit)
+                    return e->depth_lower > e->depth_upper ? e->value_lower : e->value_upper;
             }
         }
     }
@@ -96,8 +105,11 @@ int32_t search_pv(int32_t alpha, int32_t beta, int32_t depth, int32_t in_check) 
         const int32_t lo = alpha - depth, hi = beta + depth;
         bool go_on = true;
         if (depth >= 10) {
-            if (search_pv<S>(lo, hi, depth - 8, in_check) <= lo) go_on = false;
-            else hash_move = best_move_slot();
+            if (search_pv<S>(lo, hi, depth - 8, in_check) <= lo) {
+                go_on = false;
+            } else {
+                hash_move = best_move_slot();
+            }
         }
         if (go_on && search_pv<S>(lo, hi, depth - 4, in_check) > lo) hash_move = best_move_slot();
     }
@@ -126,12 +138,13 @@ int32_t search_pv(int32_t alpha, int32_t beta, int32_t depth, int32_t in_check) 
             unmake_move<S>(hash_move);
         } else {
             const int32_t gives = side_calls::enemy_checkers<S>(current_ply) != 0;
-            const int32_t v = -nodes::pv<O>(-beta, -alpha, depth - 10, gives);
+            const int32_t v = -search_pv<O>(-beta, -alpha, depth - 10, gives);
             unmake_move<S>(hash_move);
             const int32_t h = depth / 2;
             const int32_t xd = depth - (h < 12 ? h : 12);
             auto exclude = [&](int32_t value) {
-                return in_check ? nodes::exclude_in_check<S>(value, xd, hash_move) : nodes::exclude<S>(value, xd, hash_move);
+                return in_check ? search_exclude_in_check<S>(value, xd, hash_move)
+                                : search_exclude<S>(value, xd, hash_move);
             };
             if (exclude(v - h) < v - h) hash_extension = exclude(v - depth) >= v - depth ? 1 : 2;
         }
@@ -162,13 +175,15 @@ int32_t search_pv(int32_t alpha, int32_t beta, int32_t depth, int32_t in_check) 
 
         int32_t v;
         if (m == picker.hash_move || new_depth <= 1) {
-            v = -nodes::pv<O>(-beta, -alpha, new_depth, gives_check);
+            v = -search_pv<O>(-beta, -alpha, new_depth, gives_check);
         } else {
             if (new_depth <= 7)
-                v = gives_check ? -nodes::low_depth_in_check<O>(-alpha, new_depth) : -nodes::low_depth<O>(-alpha, new_depth);
+                v = gives_check ? -search_low_depth_in_check<O>(-alpha, new_depth)
+                                : -search_low_depth<O>(-alpha, new_depth);
             else
-                v = gives_check ? -nodes::cut_in_check<O>(-alpha, new_depth) : -nodes::cut<O>(-alpha, new_depth);
-            if (v > alpha) v = -nodes::pv<O>(-beta, -alpha, new_depth, gives_check);
+                v = gives_check ? -search_cut_in_check<O>(-alpha, new_depth)
+                                : -search_cut<O>(-alpha, new_depth);
+            if (v > alpha) v = -search_pv<O>(-beta, -alpha, new_depth, gives_check);
         }
         unmake_move<S>(m);
 
@@ -189,7 +204,7 @@ int32_t search_pv(int32_t alpha, int32_t beta, int32_t depth, int32_t in_check) 
     }
 
     best_move_slot() = best_move;
-    if (best == NO_SCORE_YET) return in_check ? height() - MATE_SCORE : 0;
+    if (best == NO_SCORE_YET) return in_check ? search_height() - MATE_SCORE : 0;
     if (best_move) {
         if (quiet_move(best_move)) quiet_fail_high(best_move, depth);
         tt_store_exact(best_move, depth, best);
@@ -199,11 +214,5 @@ int32_t search_pv(int32_t alpha, int32_t beta, int32_t depth, int32_t in_check) 
     return best;
 }
 
-}  // namespace
-
-int32_t search_pv_white(int32_t alpha, int32_t beta, int32_t depth, int32_t in_check) {
-    return search_pv<WHITE>(alpha, beta, depth, in_check);
-}
-int32_t search_pv_black(int32_t alpha, int32_t beta, int32_t depth, int32_t in_check) {
-    return search_pv<BLACK>(alpha, beta, depth, in_check);
-}
+template int32_t search_pv<WHITE>(int32_t, int32_t, int32_t, int32_t);
+template int32_t search_pv<BLACK>(int32_t, int32_t, int32_t, int32_t);

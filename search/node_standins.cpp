@@ -5,30 +5,58 @@
 // This file goes away as the real nodes land.
 #include "search/nodes.h"
 
-int32_t search_cut_white(int32_t value, int32_t depth) { return search_pv_white(value - 1, value, depth, 0); }
-int32_t search_cut_black(int32_t value, int32_t depth) { return search_pv_black(value - 1, value, depth, 0); }
-int32_t search_all_white(int32_t value, int32_t depth) { return search_pv_white(value - 1, value, depth, 0); }
-int32_t search_all_black(int32_t value, int32_t depth) { return search_pv_black(value - 1, value, depth, 0); }
-int32_t search_low_depth_white(int32_t value, int32_t depth) { return search_pv_white(value - 1, value, depth, 0); }
-int32_t search_low_depth_black(int32_t value, int32_t depth) { return search_pv_black(value - 1, value, depth, 0); }
-
-int32_t search_cut_in_check_white(int32_t value, int32_t depth) { return search_pv_white(value - 1, value, depth, 1); }
-int32_t search_cut_in_check_black(int32_t value, int32_t depth) { return search_pv_black(value - 1, value, depth, 1); }
-int32_t search_all_in_check_white(int32_t value, int32_t depth) { return search_pv_white(value - 1, value, depth, 1); }
-int32_t search_all_in_check_black(int32_t value, int32_t depth) { return search_pv_black(value - 1, value, depth, 1); }
-int32_t search_low_depth_in_check_white(int32_t value, int32_t depth) {
-    return search_pv_white(value - 1, value, depth, 1);
+template <Side S>
+int32_t search_cut(int32_t value, int32_t depth) {
+    return search_pv<S>(value - 1, value, depth, 0);
 }
-int32_t search_low_depth_in_check_black(int32_t value, int32_t depth) {
-    return search_pv_black(value - 1, value, depth, 1);
+template <Side S>
+int32_t search_all(int32_t value, int32_t depth) {
+    return search_pv<S>(value - 1, value, depth, 0);
+}
+template <Side S>
+int32_t search_low_depth(int32_t value, int32_t depth) {
+    return search_pv<S>(value - 1, value, depth, 0);
+}
+template <Side S>
+int32_t search_cut_in_check(int32_t value, int32_t depth) {
+    return search_pv<S>(value - 1, value, depth, 1);
+}
+template <Side S>
+int32_t search_all_in_check(int32_t value, int32_t depth) {
+    return search_pv<S>(value - 1, value, depth, 1);
+}
+template <Side S>
+int32_t search_low_depth_in_check(int32_t value, int32_t depth) {
+    return search_pv<S>(value - 1, value, depth, 1);
+}
+template <Side S>
+int32_t qsearch(int32_t value, int32_t qdepth) {
+    return qsearch_pv<S>(value - 1, value, qdepth);
+}
+template <Side S>
+int32_t qsearch_in_check(int32_t value, int32_t qdepth) {
+    return qsearch_pv_in_check<S>(value - 1, value, qdepth);
+}
+template <Side S>
+int32_t search_exclude(int32_t value, int32_t, Move) {
+    return value;
+}
+template <Side S>
+int32_t search_exclude_in_check(int32_t value, int32_t, Move) {
+    return value;
 }
 
-int32_t qsearch_white(int32_t value, int32_t qdepth) { return qsearch_pv_white(value - 1, value, qdepth); }
-int32_t qsearch_black(int32_t value, int32_t qdepth) { return qsearch_pv_black(value - 1, value, qdepth); }
-int32_t qsearch_in_check_white(int32_t value, int32_t qdepth) { return qsearch_pv_in_check_white(value - 1, value, qdepth); }
-int32_t qsearch_in_check_black(int32_t value, int32_t qdepth) { return qsearch_pv_in_check_black(value - 1, value, qdepth); }
-
-int32_t search_exclude_white(int32_t value, int32_t, Move) { return value; }
-int32_t search_exclude_black(int32_t value, int32_t, Move) { return value; }
-int32_t search_exclude_in_check_white(int32_t value, int32_t, Move) { return value; }
-int32_t search_exclude_in_check_black(int32_t value, int32_t, Move) { return value; }
+#define KESTROVA_STANDIN_SIDES(S)                                    \
+    template int32_t search_cut<S>(int32_t, int32_t);                \
+    template int32_t search_all<S>(int32_t, int32_t);                \
+    template int32_t search_low_depth<S>(int32_t, int32_t);          \
+    template int32_t search_cut_in_check<S>(int32_t, int32_t);       \
+    template int32_t search_all_in_check<S>(int32_t, int32_t);       \
+    template int32_t search_low_depth_in_check<S>(int32_t, int32_t); \
+    template int32_t qsearch<S>(int32_t, int32_t);                   \
+    template int32_t qsearch_in_check<S>(int32_t, int32_t);          \
+    template int32_t search_exclude<S>(int32_t, int32_t, Move);      \
+    template int32_t search_exclude_in_check<S>(int32_t, int32_t, Move);
+KESTROVA_STANDIN_SIDES(WHITE)
+KESTROVA_STANDIN_SIDES(BLACK)
+#undef KESTROVA_STANDIN_SIDES

@@ -76,9 +76,6 @@ void make_gain_move(Move m) {
     }
 }
 
-template <Side S>
-int32_t qsearch_pv_in_check(int32_t alpha, int32_t beta, int32_t qdepth);
-
 // One move searched below a quiescence node: made and evaluated, skipped
 // when illegal (false), else v is its score. Checks go to the in-check twin.
 template <Side S>
@@ -90,11 +87,13 @@ bool quiescence_child(Move m, int32_t alpha, int32_t beta, int32_t child_qdepth,
         unmake_move<S>(m);
         return false;
     }
-    v = side_calls::enemy_checkers<S>(current_ply) ? -nodes::qsearch_pv_in_check<O>(-beta, -alpha, child_qdepth)
-                                                   : -nodes::qsearch_pv<O>(-beta, -alpha, child_qdepth);
+    v = side_calls::enemy_checkers<S>(current_ply) ? -qsearch_pv_in_check<O>(-beta, -alpha, child_qdepth)
+                                                   : -qsearch_pv<O>(-beta, -alpha, child_qdepth);
     unmake_move<S>(m);
     return true;
 }
+
+}  // namespace
 
 template <Side S>
 int32_t qsearch_pv(int32_t alpha, int32_t beta, int32_t qdepth) {
@@ -103,7 +102,7 @@ int32_t qsearch_pv(int32_t alpha, int32_t beta, int32_t qdepth) {
     if (is_repetition_draw()) return 0;
     if (beta < -MATE_SCORE) return -MATE_SCORE;
     if (alpha > MATE_SCORE) return MATE_SCORE;
-    if (!line_has_room()) return no_room_score();
+    if (!search_line_has_room()) return no_room_score();
 
     const uint64_t key = current_ply->key;
     Move hash_move;
@@ -122,8 +121,9 @@ int32_t qsearch_pv(int32_t alpha, int32_t beta, int32_t qdepth) {
         targets &= ~bb[side_calls::enemy<S>(WHITE_PAWN)];
         best = e + 165;
         if (e + 5 < alpha - 500) {
-            targets &= ~(bb[side_calls::enemy<S>(WHITE_KNIGHT)] | bb[side_calls::enemy<S>(WHITE_LIGHT_BISHOP)] |
-                         bb[side_calls::enemy<S>(WHITE_DARK_BISHOP)]);
+            targets &=
+                ~(bb[side_calls::enemy<S>(WHITE_KNIGHT)] | bb[side_calls::enemy<S>(WHITE_LIGHT_BISHOP)] |
+                  bb[side_calls::enemy<S>(WHITE_DARK_BISHOP)]);
             if (e + 5 < alpha - 800) targets &= ~bb[side_calls::enemy<S>(WHITE_ROOK)];
         }
     }
@@ -191,15 +191,18 @@ int32_t qsearch_pv(int32_t alpha, int32_t beta, int32_t qdepth) {
                     unmake_move<S>(m);
                     continue;
                 }
-                v = -nodes::qsearch_pv<O>(-beta, -alpha, 0);
+                v = -qsearch_pv<O>(-beta, -alpha, 0);
                 unmake_move<S>(m);
                 if (score(m, true)) return v;
             }
         }
     }
 
-    if (best_move) tt_store_exact(best_move, 1, best);
-    else tt_store_upper(key, 1, best);
+    if (best_move) {
+        tt_store_exact(best_move, 1, best);
+    } else {
+        tt_store_upper(key, 1, best);
+    }
     return best;
 }
 
@@ -209,7 +212,7 @@ int32_t qsearch_pv_in_check(int32_t alpha, int32_t beta, int32_t qdepth) {
     if (is_repetition_draw()) return 0;
     if (beta < -MATE_SCORE) return -MATE_SCORE;
     if (alpha > MATE_SCORE) return MATE_SCORE;
-    if (!line_has_room()) return no_room_score();
+    if (!search_line_has_room()) return no_room_score();
 
     const uint64_t key = current_ply->key;
     Move hash_move;
@@ -224,15 +227,16 @@ int32_t qsearch_pv_in_check(int32_t alpha, int32_t beta, int32_t qdepth) {
     int32_t best;
     if (alpha <= e + 10) {
         targets = ~Bitboard(0);
-        best = height() - MATE_SCORE;
+        best = search_height() - MATE_SCORE;
     } else if (alpha <= e + 210) {
         targets = bb[ENEMY];
         best = e + 10;
     } else {
         targets = bb[ENEMY] & ~bb[side_calls::enemy<S>(WHITE_PAWN)];
         if (alpha > e + 710)
-            targets &= ~(bb[side_calls::enemy<S>(WHITE_KNIGHT)] | bb[side_calls::enemy<S>(WHITE_LIGHT_BISHOP)] |
-                         bb[side_calls::enemy<S>(WHITE_DARK_BISHOP)]);
+            targets &=
+                ~(bb[side_calls::enemy<S>(WHITE_KNIGHT)] | bb[side_calls::enemy<S>(WHITE_LIGHT_BISHOP)] |
+                  bb[side_calls::enemy<S>(WHITE_DARK_BISHOP)]);
         best = e + 210;
     }
 
@@ -258,18 +262,15 @@ int32_t qsearch_pv_in_check(int32_t alpha, int32_t beta, int32_t qdepth) {
         }
     }
 
-    if (best_move) tt_store_exact(best_move, 1, best);
-    else tt_store_upper(key, 1, best);
+    if (best_move) {
+        tt_store_exact(best_move, 1, best);
+    } else {
+        tt_store_upper(key, 1, best);
+    }
     return best;
 }
 
-}  // namespace
-
-int32_t qsearch_pv_white(int32_t alpha, int32_t beta, int32_t qdepth) { return qsearch_pv<WHITE>(alpha, beta, qdepth); }
-int32_t qsearch_pv_black(int32_t alpha, int32_t beta, int32_t qdepth) { return qsearch_pv<BLACK>(alpha, beta, qdepth); }
-int32_t qsearch_pv_in_check_white(int32_t alpha, int32_t beta, int32_t qdepth) {
-    return qsearch_pv_in_check<WHITE>(alpha, beta, qdepth);
-}
-int32_t qsearch_pv_in_check_black(int32_t alpha, int32_t beta, int32_t qdepth) {
-    return qsearch_pv_in_check<BLACK>(alpha, beta, qdepth);
-}
+template int32_t qsearch_pv<WHITE>(int32_t, int32_t, int32_t);
+template int32_t qsearch_pv<BLACK>(int32_t, int32_t, int32_t);
+template int32_t qsearch_pv_in_check<WHITE>(int32_t, int32_t, int32_t);
+template int32_t qsearch_pv_in_check<BLACK>(int32_t, int32_t, int32_t);

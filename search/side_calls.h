@@ -12,55 +12,81 @@
 namespace side_calls {
 
 template <Side S>
-constexpr int own_pieces() { return S == WHITE ? WHITE_PIECES : BLACK_PIECES; }
+constexpr int own_pieces() {
+    return S == WHITE ? WHITE_PIECES : BLACK_PIECES;
+}
 template <Side S>
-constexpr int enemy_pieces() { return S == WHITE ? BLACK_PIECES : WHITE_PIECES; }
+constexpr int enemy_pieces() {
+    return S == WHITE ? BLACK_PIECES : WHITE_PIECES;
+}
 // The enemy's code of a white piece code.
 template <Side S>
-constexpr PieceCode enemy(PieceCode white_code) { return PieceCode(S == WHITE ? white_code + BLACK_OFFSET : white_code); }
+constexpr PieceCode enemy(PieceCode white_code) {
+    return PieceCode(S == WHITE ? white_code + BLACK_OFFSET : white_code);
+}
 template <Side S>
-constexpr PieceCode own(PieceCode white_code) { return PieceCode(S == WHITE ? white_code : white_code + BLACK_OFFSET); }
+constexpr PieceCode own(PieceCode white_code) {
+    return PieceCode(S == WHITE ? white_code : white_code + BLACK_OFFSET);
+}
 
 // Checkers of the side's own king, and of the enemy king, in a record.
 template <Side S>
-inline Bitboard own_checkers(const PlyState* st) { return S == WHITE ? st->white_king_checkers : st->black_king_checkers; }
+inline Bitboard own_checkers(const PlyState* st) {
+    return S == WHITE ? st->white_king_checkers : st->black_king_checkers;
+}
 template <Side S>
-inline Bitboard enemy_checkers(const PlyState* st) { return S == WHITE ? st->black_king_checkers : st->white_king_checkers; }
+inline Bitboard enemy_checkers(const PlyState* st) {
+    return S == WHITE ? st->black_king_checkers : st->white_king_checkers;
+}
 
 template <Side S>
 inline MoveListEntry* gen_captures(MoveListEntry* list, MoveListEntry* end, Bitboard targets) {
-    if constexpr (S == WHITE) return gen_captures_white(list, end, targets);
-    else return gen_captures_black(list, end, targets);
+    if constexpr (S == WHITE)
+        return gen_captures_white(list, end, targets);
+    else
+        return gen_captures_black(list, end, targets);
 }
 template <Side S>
 inline MoveListEntry* gen_quiet_moves(MoveListEntry* list, MoveListEntry* end) {
-    if constexpr (S == WHITE) return gen_quiet_moves_white(list, end);
-    else return gen_quiet_moves_black(list, end);
+    if constexpr (S == WHITE)
+        return gen_quiet_moves_white(list, end);
+    else
+        return gen_quiet_moves_black(list, end);
 }
 template <Side S>
 inline MoveListEntry* gen_evasions(MoveListEntry* list, MoveListEntry* end, Bitboard targets) {
-    if constexpr (S == WHITE) return gen_evasions_white(list, end, targets);
-    else return gen_evasions_black(list, end, targets);
+    if constexpr (S == WHITE)
+        return gen_evasions_white(list, end, targets);
+    else
+        return gen_evasions_black(list, end, targets);
 }
 template <Side S>
 inline MoveListEntry* gen_checks(MoveListEntry* list, MoveListEntry* end, Bitboard mask) {
-    if constexpr (S == WHITE) return gen_checks_white(list, end, mask);
-    else return gen_checks_black(list, end, mask);
+    if constexpr (S == WHITE)
+        return gen_checks_white(list, end, mask);
+    else
+        return gen_checks_black(list, end, mask);
 }
 template <Side S>
 inline MoveListEntry* gen_gain_moves(MoveListEntry* list, MoveListEntry* end, int32_t threshold) {
-    if constexpr (S == WHITE) return gen_gain_moves_white(list, end, threshold);
-    else return gen_gain_moves_black(list, end, threshold);
+    if constexpr (S == WHITE)
+        return gen_gain_moves_white(list, end, threshold);
+    else
+        return gen_gain_moves_black(list, end, threshold);
 }
 template <Side S>
 inline bool see_ok(Move m) {
-    if constexpr (S == WHITE) return see_ok_white(m);
-    else return see_ok_black(m);
+    if constexpr (S == WHITE)
+        return see_ok_white(m);
+    else
+        return see_ok_black(m);
 }
 template <Side S>
 inline bool pseudo_legal(Move m) {
-    if constexpr (S == WHITE) return move_is_pseudo_legal_white(m);
-    else return move_is_pseudo_legal_black(m);
+    if constexpr (S == WHITE)
+        return move_is_pseudo_legal_white(m);
+    else
+        return move_is_pseudo_legal_black(m);
 }
 
 }  // namespace side_calls

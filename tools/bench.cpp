@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     }
     const int64_t elapsed = clock_now() - start;
     const uint64_t ms = uint64_t(elapsed > 0 ? elapsed : 1) / 1000;
-    std::printf("depth %d  positions %d  total nodes %" PRIu64 "  time %" PRIu64 " ms  nps %" PRIu64 "\n", depth,
-                POSITION_COUNT, total, ms, ms ? total * 1000 / ms : 0);
+    std::printf("depth %d  positions %d  total nodes %" PRIu64 "  time %" PRIu64 " ms  nps %" PRIu64 "\n",
+                depth, POSITION_COUNT, total, ms, ms ? total * 1000 / ms : 0);
     return 0;
 }

@@ -5,9 +5,9 @@
 #include "board/make.h"
 #include "search/frame.h"
 #include "search/history.h"
-#include "search_test_util.h"
+#include "search_node_util.h"
 
-using namespace search_test;
+using namespace search_node;
 
 namespace {
 
@@ -16,13 +16,15 @@ TEST(SearchFrame, NullMoveReduction) {
         int depth, margin, new_depth;
     };
     const Case cases[] = {
-        {8, -500, 0}, {8, 0, 0},   {8, 1000, 0}, {9, 99, 1},    {9, 100, 0},  {10, 99, 2},  {10, 0, 2},
-        {16, 99, 8},  {16, 100, 7}, {30, 224, 21}, {30, 225, 20}, {30, 5000, 20}, {40, 0, 30}, {60, 225, 45},
+        {8, -500, 0},   {8, 0, 0},      {8, 1000, 0},    {9, 99, 1},   {9, 100, 0},
+        {10, 99, 2},    {10, 0, 2},     {16, 99, 8},     {16, 100, 7}, {30, 224, 21},
+        {30, 225, 20},  {30, 5000, 20}, {40, 0, 30},     {60, 225, 45},
         // min(a, depth): a shallow depth reduces to nothing left.
-        {2, 225, 0},  {7, 50, 0},
+        {2, 225, 0},    {7, 50, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.depth - null_move_reduction(c.depth, c.margin), c.new_depth) << c.depth << " " << c.margin;
+        EXPECT_EQ(c.depth - null_move_reduction(c.depth, c.margin), c.new_depth)
+            << c.depth << " " << c.margin;
 }
 
 TEST(SearchFrame, HistoryAndKillerUpdates) {

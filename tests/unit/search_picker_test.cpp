@@ -26,13 +26,15 @@ using namespace board_test;
 
 namespace {
 
-MoveListEntry next(MovePicker& p) { return position.side_to_move ? next_move_white(&p) : next_move_black(&p); }
-bool fits(Move m) { return position.side_to_move ? move_is_pseudo_legal_white(m) : move_is_pseudo_legal_black(m); }
+MoveListEntry next(MovePicker& p) {
+    return position.side_to_move ? next_move_white(&p) : next_move_black(&p);
+}
+bool fits(Move m) {
+    return position.side_to_move ? move_is_pseudo_legal_white(m) : move_is_pseudo_legal_black(m);
+}
 bool exchange_ok(Move m) { return position.side_to_move ? see_ok_white(m) : see_ok_black(m); }
 
-Move move_of(const char* text) {
-    return complete_move_kind(make_move_bits(sq(text), sq(text + 2)));
-}
+Move move_of(const char* text) { return complete_move_kind(make_move_bits(sq(text), sq(text + 2))); }
 
 std::string text_of(uint32_t e) {
     char buf[8];
@@ -102,9 +104,12 @@ bool random_position(const std::string& fen, Rng& rng, int plies) {
 // A stored move for the test: none, a generated move, or any 15 bits.
 uint32_t some_move(Rng& rng, const std::vector<MoveListEntry>& generated) {
     switch (rng.below(4)) {
-    case 0: return 0;
-    case 1: return uint32_t(rng.next() & ENTRY_MOVE_MASK);
-    default: return generated.empty() ? 0 : generated[rng.below(int(generated.size()))] & ENTRY_MOVE_MASK;
+    case 0:
+        return 0;
+    case 1:
+        return uint32_t(rng.next() & ENTRY_MOVE_MASK);
+    default:
+        return generated.empty() ? 0 : generated[rng.below(int(generated.size()))] & ENTRY_MOVE_MASK;
     }
 }
 
@@ -156,7 +161,8 @@ TEST(SearchPicker, OrdinarySequenceReturnsEveryGeneratedMoveOnceStageByStage) {
         for (uint32_t k : {k1, k2})
             if (killer_played(k)) expected.insert(k);
         std::set<uint32_t> seen;
-        for (const Returned& r : got) EXPECT_TRUE(seen.insert(r.entry & ENTRY_MOVE_MASK).second) << text_of(r.entry);
+        for (const Returned& r : got)
+            EXPECT_TRUE(seen.insert(r.entry & ENTRY_MOVE_MASK).second) << text_of(r.entry);
         EXPECT_EQ(seen, expected);
 
         // Stages in their order, each in descending order of its entries.
@@ -175,11 +181,16 @@ TEST(SearchPicker, OrdinarySequenceReturnsEveryGeneratedMoveOnceStageByStage) {
             EXPECT_GE(s, last_state) << "stages never go back";
             last_state = s;
             const MoveListEntry e = got[i].entry;
-            if (s == 2) good.push_back(e);
-            else if (s == 3 || s == 4) killer_moves.push_back(e);
-            else if (s == 5) quiet_got.push_back(e);
-            else if (s == 6) deferred.push_back(e);
-            else ADD_FAILURE() << "state " << s;
+            if (s == 2)
+                good.push_back(e);
+            else if (s == 3 || s == 4)
+                killer_moves.push_back(e);
+            else if (s == 5)
+                quiet_got.push_back(e);
+            else if (s == 6)
+                deferred.push_back(e);
+            else
+                ADD_FAILURE() << "state " << s;
         }
         EXPECT_TRUE(std::is_sorted(good.rbegin(), good.rend()));
         EXPECT_TRUE(std::is_sorted(quiet_got.rbegin(), quiet_got.rend()));
@@ -208,8 +219,8 @@ TEST(SearchPicker, OrdinarySequenceReturnsEveryGeneratedMoveOnceStageByStage) {
         killers += int(want_killers.size());
         EXPECT_EQ(killer_moves, want_killers);
         if (HasFailure()) {
-            ADD_FAILURE() << "position " << positions << " hash " << text_of(hash) << " k1 " << text_of(k1) << " k2 "
-                          << text_of(k2);
+            ADD_FAILURE() << "position " << positions << " hash " << text_of(hash) << " k1 " << text_of(k1)
+                          << " k2 " << text_of(k2);
             break;
         }
     }

@@ -13,9 +13,9 @@
 #include "board/perft.h"
 #include "search/frame.h"
 #include "board_test_util.h"
-#include "search_test_util.h"
+#include "search_node_util.h"
 
-using namespace search_test;
+using namespace search_node;
 
 namespace {
 
@@ -45,9 +45,9 @@ TEST(SearchPv, MatesAreFoundAsMates) {
         const char* first;
     };
     const Case cases[] = {
-        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1, 4, "a1a8"},        // back rank
-        {"k7/8/2K5/8/8/8/8/7R w - - 0 1", 2, 6, nullptr},           // king and rook
-        {"3r2k1/5Npp/8/8/2Q5/8/8/6K1 w - - 0 1", 3, 8, nullptr},     // smothered
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1, 4, "a1a8"},      // back rank
+        {"k7/8/2K5/8/8/8/8/7R w - - 0 1", 2, 6, nullptr},         // king and rook
+        {"3r2k1/5Npp/8/8/2Q5/8/8/6K1 w - - 0 1", 3, 8, nullptr},  // smothered
     };
     for (const Case& c : cases) {
         for (bool flip : {false, true}) {
@@ -142,7 +142,7 @@ TEST(SearchPv, NoRoomLeftReturnsTheEvaluation) {
     fresh_tables();
     set_up_root("3r2k1/5Npp/8/8/2Q5/8/8/6K1 w - - 0 1");
     const PlyState root = *current_ply;
-    current_ply = &ply_stack[LAST_NODE_RECORD];
+    current_ply = &ply_stack[PLY_STACK_SIZE - 1];
     *current_ply = root;
     current_ply->eval = 31000;
     EXPECT_EQ(search_here(10), SCOUT_VALUE_LIMIT);
@@ -150,13 +150,13 @@ TEST(SearchPv, NoRoomLeftReturnsTheEvaluation) {
     EXPECT_EQ(total_nodes(), 0u);
 
     set_up_root("3r2k1/5Npp/8/8/2Q5/8/8/6K1 w - - 0 1");
-    repetition_top = LAST_NODE_KEY;
+    repetition_top = REPETITION_KEYS_SIZE - 1;
     repetition_keys[repetition_top] = current_ply->key;
     EXPECT_EQ(search_here(10), current_ply->eval);
     EXPECT_EQ(total_nodes(), 0u);
     // One key less leaves room for exactly one more move.
     set_up_root("3r2k1/5Npp/8/8/2Q5/8/8/6K1 w - - 0 1");
-    repetition_top = LAST_NODE_KEY - 1;
+    repetition_top = REPETITION_KEYS_SIZE - 2;
     search_here(10);
     EXPECT_GT(total_nodes(), 0u);
 }
@@ -258,8 +258,10 @@ TEST(SearchQsearchPv, LosingCapturesOnlyAtTheFirstLevel) {
         set_up_root("k7/1p6/p7/1n6/8/8/8/1Q2K3 w - - 0 1");
         const int32_t e = current_ply->eval;
         qsearch_pv_white(e + 100, e + 200, qdepth);
-        if (qdepth == 1) EXPECT_GT(total_nodes(), 0u);
-        else EXPECT_EQ(total_nodes(), 0u);
+        if (qdepth == 1)
+            EXPECT_GT(total_nodes(), 0u);
+        else
+            EXPECT_EQ(total_nodes(), 0u);
     }
 }
 

@@ -18,7 +18,7 @@
 #include "search/tt.h"
 #include "uci/control.h"
 
-namespace search_test {
+namespace search_node {
 
 // Empty tables and history, no running search (so nothing polls), a clock.
 inline void fresh_tables() {
@@ -43,22 +43,24 @@ inline void set_up_root(const std::string& fen, const std::string& moves = "") {
     repetition_top = top;
     const PlyState root = *current_ply;
     std::memset(ply_stack, 0, sizeof(PlyState) * PLY_STACK_SIZE);
-    ply_stack[ROOT_RECORD] = root;
-    current_ply = &ply_stack[ROOT_RECORD];
+    ply_stack[1] = root;
+    current_ply = &ply_stack[1];
     reset_node_counters();
 }
 
 inline bool side_in_check() {
-    return position.side_to_move ? current_ply->white_king_checkers != 0 : current_ply->black_king_checkers != 0;
+    return position.side_to_move ? current_ply->white_king_checkers != 0
+                                 : current_ply->black_king_checkers != 0;
 }
 
 // The PV search of the current position with the full window.
 inline int32_t search_here(int32_t depth, int32_t alpha = -MATE_SCORE, int32_t beta = MATE_SCORE) {
     const int32_t check = side_in_check();
-    return position.side_to_move ? search_pv_white(alpha, beta, depth, check) : search_pv_black(alpha, beta, depth, check);
+    return position.side_to_move ? search_pv_white(alpha, beta, depth, check)
+                                 : search_pv_black(alpha, beta, depth, check);
 }
 
 // "mate N" of the output for a score.
 inline int mate_distance(int32_t score) { return score > 0 ? (30001 - score) / 2 : (-30000 - score) / 2; }
 
-}  // namespace search_test
+}  // namespace search_node
