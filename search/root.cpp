@@ -95,6 +95,7 @@ bool legal_without_poll(Move m) {
 // Stable insertion sort in descending order of key(entry).
 template <typename Key>
 void sort_descending(MoveListEntry* list, Key key) {
+    if (!list[0]) return;
     for (int i = 1; list[i]; ++i) {
         const MoveListEntry x = list[i];
         int j = i;
