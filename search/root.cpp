@@ -362,6 +362,10 @@ int prepare_root_list(Move hash_move) {
 
 Move first_legal_root_move() {
     if (root_list_ready) return Move(root_move_list[0] & ENTRY_MOVE_MASK);
+    return first_generated_legal_move();
+}
+
+Move first_generated_legal_move() {
     evaluate(FULL_WINDOW_LO, FULL_WINDOW_HI, NULL_MOVE);
     MoveListEntry list[ROOT_LIST_SIZE];
     if (position.side_to_move) {

@@ -52,3 +52,6 @@ int prepare_root_list(Move hash_move);
 // when the halt interrupted it; 0 only when there is no legal move. Call it
 // with current_ply at the root after the search has ended.
 Move first_legal_root_move();
+// The first legal move of a fresh root list in generated order, found
+// without polls; 0 when there is none.
+Move first_generated_legal_move();

@@ -30,7 +30,7 @@ TEST(SearchGo, DepthLimitEndsAfterItsIterationWithItsLines) {
                     EXPECT_LE(pv.depth, depth) << where << ": " << line;
                     EXPECT_GE(pv.seldepth, 1) << line;
                     last_depth = pv.depth;
-                } else if (std::regex_match(line, depth_line())) {
+                } else if (is_depth_line(line)) {
                     // Iterations of 5 plies and more announce themselves
                     // when there is no clock.
                     const int k = std::stoi(line.substr(11));
@@ -141,5 +141,23 @@ TEST(SearchGo, AnswersWithinTheClock) {
         EXPECT_FALSE(out.best.empty()) << c.go;
         EXPECT_LT(out.ms, c.bound_ms) << c.moves << " / " << c.go;
         expect_legal_lines(board_after(START_FEN, words(c.moves)), out, c.go);
+    }
+}
+
+// Under a short clock the soft limit is small: no "info depth" lines and no
+// variation line during the search, only the final one.
+TEST(SearchGo, ShortClockPrintsOnlyTheFinalLine) {
+    EngineProcess engine;
+    skip_banner(engine);
+    for (const char* go_line : {"go wtime 400 btime 400", "go wtime 1000 btime 1000 winc 10 binc 10"}) {
+        engine.send("position startpos moves g1f3");
+        const SearchOutput out = go(engine, go_line);
+        int variation_lines = 0;
+        for (const std::string& line : out.lines) {
+            PvLine pv;
+            variation_lines += parse_pv(line, pv);
+            EXPECT_FALSE(is_depth_line(line)) << go_line << ": " << line;
+        }
+        EXPECT_EQ(variation_lines, 1) << go_line;
     }
 }

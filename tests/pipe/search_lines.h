@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,29 +15,51 @@
 
 namespace search_lines {
 
-inline const std::string MOVE = "[a-h][1-8][a-h][1-8][nbrq]?";
+// Fields separated by single blanks: two blanks in a row give an empty
+// field, so the exact spacing of a line is checked too.
+inline std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out(1);
+    for (char c : line) {
+        if (c == ' ') out.emplace_back();
+        else out.back() += c;
+    }
+    return out;
+}
 
-inline const std::regex& pv_line() {
-    static const std::regex r("info depth (\\d+) seldepth (\\d+) score (cp|mate) (-?\\d+) "
-                              "(upperbound|lowerbound|) time (\\d+) nodes (\\d+) nps (\\d+) pv "
-                              "(NULL|" + MOVE + "(?: " + MOVE + ")*)( cpuload \\d+)?");
-    return r;
+inline bool is_number(const std::string& s, bool sign = false) {
+    size_t i = sign && !s.empty() && s[0] == '-' ? 1 : 0;
+    if (i == s.size()) return false;
+    for (; i < s.size(); ++i)
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
 }
-inline const std::regex& depth_line() {
-    static const std::regex r("info depth \\d+");
-    return r;
+
+inline bool is_move(const std::string& s) {
+    auto file = [](char c) { return c >= 'a' && c <= 'h'; };
+    auto rank = [](char c) { return c >= '1' && c <= '8'; };
+    if (s.size() != 4 && s.size() != 5) return false;
+    if (!file(s[0]) || !rank(s[1]) || !file(s[2]) || !rank(s[3])) return false;
+    return s.size() == 4 || std::string("nbrq").find(s[4]) != std::string::npos;
 }
-inline const std::regex& currmove_line() {
-    static const std::regex r("info currmove " + MOVE + " currmovenumber [1-9]\\d*");
-    return r;
+
+// "info depth %d"
+inline bool is_depth_line(const std::string& line) {
+    const std::vector<std::string> f = fields(line);
+    return f.size() == 3 && f[0] == "info" && f[1] == "depth" && is_number(f[2]);
 }
-inline const std::regex& time_line() {
-    static const std::regex r("info time \\d+ nodes \\d+ nps \\d+ cpuload \\d+");
-    return r;
+
+// "info currmove %s currmovenumber %d"
+inline bool is_currmove_line(const std::string& line) {
+    const std::vector<std::string> f = fields(line);
+    return f.size() == 5 && f[0] == "info" && f[1] == "currmove" && is_move(f[2]) && f[3] == "currmovenumber" &&
+           is_number(f[4]) && f[4] != "0";
 }
-inline const std::regex& bestmove_line() {
-    static const std::regex r("bestmove (NULL|(" + MOVE + ") ponder (NULL|" + MOVE + "))");
-    return r;
+
+// "info time %d nodes %d nps %d cpuload %d"
+inline bool is_time_line(const std::string& line) {
+    const std::vector<std::string> f = fields(line);
+    return f.size() == 9 && f[0] == "info" && f[1] == "time" && is_number(f[2]) && f[3] == "nodes" &&
+           is_number(f[4]) && f[5] == "nps" && is_number(f[6]) && f[7] == "cpuload" && is_number(f[8]);
 }
 
 inline std::vector<std::string> words(const std::string& text) {
@@ -56,14 +77,44 @@ struct PvLine {
     std::vector<std::string> pv;  // empty for "NULL"
 };
 
+// "info depth %d seldepth %d score %s %s time %d nodes %d nps %d pv %s"
+// with an optional " cpuload %d" at the end.
 inline bool parse_pv(const std::string& line, PvLine& out) {
-    std::smatch m;
-    if (!std::regex_match(line, m, pv_line())) return false;
-    out.depth = std::stoi(m[1]);
-    out.seldepth = std::stoi(m[2]);
-    out.score = m[3].str() + " " + m[4].str();
-    out.bound = m[5];
-    out.pv = m[9] == "NULL" ? std::vector<std::string>{} : words(m[9]);
+    std::vector<std::string> f = fields(line);
+    if (f.size() < 17 || f[0] != "info" || f[1] != "depth" || !is_number(f[2]) || f[3] != "seldepth" ||
+        !is_number(f[4]) || f[5] != "score" || (f[6] != "cp" && f[6] != "mate") || !is_number(f[7], true) ||
+        (f[8] != "" && f[8] != "upperbound" && f[8] != "lowerbound") || f[9] != "time" || !is_number(f[10]) ||
+        f[11] != "nodes" || !is_number(f[12]) || f[13] != "nps" || !is_number(f[14]) || f[15] != "pv")
+        return false;
+    if (f.size() >= 19 && f[f.size() - 2] == "cpuload") {
+        if (!is_number(f.back())) return false;
+        f.resize(f.size() - 2);
+    }
+    std::vector<std::string> pv(f.begin() + 16, f.end());
+    if (pv.size() == 1 && pv[0] == "NULL") {
+        pv.clear();
+    } else {
+        for (const std::string& m : pv)
+            if (!is_move(m)) return false;
+    }
+    out.depth = std::stoi(f[2]);
+    out.seldepth = std::stoi(f[4]);
+    out.score = f[6] + " " + f[7];
+    out.bound = f[8];
+    out.pv = pv;
+    return true;
+}
+
+// "bestmove NULL" or "bestmove %s ponder %s" (the ponder move may be NULL).
+inline bool parse_bestmove(const std::string& line, std::string& best, std::string& ponder) {
+    const std::vector<std::string> f = fields(line);
+    best.clear();
+    ponder.clear();
+    if (f.size() == 2 && f[0] == "bestmove" && f[1] == "NULL") return true;
+    if (f.size() != 4 || f[0] != "bestmove" || !is_move(f[1]) || f[2] != "ponder") return false;
+    if (f[3] != "NULL" && !is_move(f[3])) return false;
+    best = f[1];
+    if (f[3] != "NULL") ponder = f[3];
     return true;
 }
 
@@ -111,23 +162,15 @@ inline void finish_search(EngineProcess& engine, SearchOutput& out, long long st
         ADD_FAILURE() << "no bestmove line; " << out.lines.size() << " lines";
         return;
     }
-    std::vector<std::string> variation_lines;
     for (size_t i = 0; i + 1 < out.lines.size(); ++i) {
         const std::string& l = out.lines[i];
         PvLine ignored;
-        EXPECT_TRUE(parse_pv(l, ignored) || std::regex_match(l, depth_line()) ||
-                    std::regex_match(l, currmove_line()) || std::regex_match(l, time_line()) ||
+        EXPECT_TRUE(parse_pv(l, ignored) || is_depth_line(l) || is_currmove_line(l) || is_time_line(l) ||
                     l == "readyok")
             << "unexpected line: " << l;
-        if (parse_pv(l, ignored)) variation_lines.push_back(l);
     }
-    std::smatch bm;
     const std::string& last = out.lines.back();
-    EXPECT_TRUE(std::regex_match(last, bm, bestmove_line())) << last;
-    if (bm.size() > 3 && bm[1] != "NULL") {
-        out.best = bm[2];
-        out.ponder = bm[3] == "NULL" ? "" : bm[3].str();
-    }
+    EXPECT_TRUE(parse_bestmove(last, out.best, out.ponder)) << last;
     ASSERT_TRUE(out.lines.size() >= 2 && parse_pv(out.lines[out.lines.size() - 2], out.final_line))
         << "no final variation line before " << last;
     const std::string& final_text = out.lines[out.lines.size() - 2];

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "board/movetext.h"
 #include "board/setup.h"
 #include "board/state.h"
+#include "eval/evaluate.h"
 #include "eval/king_shelter.h"
 #include "eval/kpk.h"
 #include "eval/material.h"
@@ -71,6 +73,19 @@ inline void set_position(const std::string& text) {
     testing::internal::GetCapturedStdout();
 }
 
+// The current position as the root of a search, the way the search start
+// leaves it: in slot 1, every other record cleared, its key alone in the key
+// list, evaluated.
+inline void make_root() {
+    if (current_ply != &ply_stack[1]) std::memcpy(&ply_stack[1], current_ply, sizeof(PlyState));
+    std::memset(&ply_stack[0], 0, sizeof(PlyState));
+    std::memset(&ply_stack[2], 0, sizeof(PlyState) * (PLY_STACK_SIZE - 2));
+    current_ply = &ply_stack[1];
+    repetition_keys[0] = current_ply->key;
+    repetition_top = 0;
+    evaluate(FULL_WINDOW_LO, FULL_WINDOW_HI, NULL_MOVE);
+}
+
 inline std::vector<std::string> split_lines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -80,9 +95,11 @@ inline std::vector<std::string> split_lines(const std::string& text) {
     return lines;
 }
 
-// Parses the "go" line and runs the search start; returns its output lines.
-inline std::vector<std::string> run_go(const std::string& go) {
+// Parses the "go" line and runs the search start with the given input
+// waiting; returns its output lines.
+inline std::vector<std::string> run_go(const std::string& go, const std::string& waiting_input = "") {
     PipeInput input;
+    if (!waiting_input.empty()) input.write_all(waiting_input);
     parse_go(go.c_str());
     testing::internal::CaptureStdout();
     start_search();
@@ -101,6 +118,19 @@ inline legal_oracle::Mailbox engine_board() {
     b.castling = current_ply->castling;
     b.ep = current_ply->ep_square;
     return b;
+}
+
+// A move in coordinate text as the engine's move in the current position.
+inline Move move_of(const std::string& text) {
+    const int from = (text[0] - 'a') + 8 * (text[1] - '1'), to = (text[2] - 'a') + 8 * (text[3] - '1');
+    Move m = complete_move_kind(make_move_bits(from, to));
+    if (text.size() > 4) {
+        const char p = text[4];
+        m |= Move((p == 'n' ? MOVE_PROMOTE_KNIGHT : p == 'b' ? MOVE_PROMOTE_BISHOP : p == 'r' ? MOVE_PROMOTE_ROOK
+                                                                                        : MOVE_PROMOTE_QUEEN)
+                  << 12);
+    }
+    return m;
 }
 
 inline std::string text_of(Move m) {
