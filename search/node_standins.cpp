@@ -42,6 +42,7 @@ MoveListEntry* generate_all(MoveListEntry* list, MoveListEntry* end, bool in_che
 
 template <Side S>
 int32_t search_pv(int32_t, int32_t, int32_t depth, int32_t in_check) {
+    if (!search_line_has_room()) return static_value();
     MoveListEntry list[MOVE_LIST_SIZE];
     generate_all<S>(list, list + MOVE_LIST_SIZE, in_check != 0);
     int32_t best = NO_SCORE_YET;

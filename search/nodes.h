@@ -18,6 +18,13 @@ constexpr int32_t NO_SCORE_YET = -32750;
 // Distance of the current record from the root record in slot 1.
 inline int search_height() { return int(current_ply - ply_stack) - 1; }
 
+// Room for one more move in the records and in the key list. A node that
+// finds none answers with its static evaluation (kept inside its window)
+// instead of searching on; normal lines never come near.
+inline bool search_line_has_room() {
+    return current_ply < ply_stack + PLY_STACK_SIZE - 1 && repetition_top < REPETITION_KEYS_SIZE - 1;
+}
+
 // Full-window node: (alpha, beta) from the side to move's point of view,
 // depth in half-plies, in_check non-zero when the side to move is in check.
 template <Side S>
