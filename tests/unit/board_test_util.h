@@ -82,7 +82,7 @@ inline std::string shared_data(const std::string& name) {
 
 // Under the sanitizers loops run smaller.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int LOOP_SCALE = 8;
+constexpr int LOOP_SCALE = 4;
 #else
 constexpr int LOOP_SCALE = 1;
 #endif
