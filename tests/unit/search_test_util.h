@@ -22,6 +22,7 @@
 #include "eval/piece_square.h"
 #include "search/start.h"
 #include "search/tt.h"
+#include "oracle_board.h"
 #include "tests/legal_oracle.h"
 #include "uci/commands.h"
 #include "uci/control.h"
@@ -107,18 +108,7 @@ inline std::vector<std::string> run_go(const std::string& go, const std::string&
 }
 
 // The engine's position as the oracle's board.
-inline legal_oracle::Mailbox engine_board() {
-    static const int kind_of_code[8] = {0, 1, 2, 6, 3, 3, 4, 5};
-    legal_oracle::Mailbox b{};
-    for (int s = 0; s < 64; ++s) {
-        const PieceCode c = position.board[s];
-        b.sq[s] = c ? (c & 8 ? -kind_of_code[c & 7] : kind_of_code[c & 7]) : 0;
-    }
-    b.white = position.side_to_move;
-    b.castling = current_ply->castling;
-    b.ep = current_ply->ep_square;
-    return b;
-}
+inline legal_oracle::Mailbox engine_board() { return engine_mailbox(); }
 
 // A move in coordinate text as the engine's move in the current position.
 inline Move move_of(const std::string& text) {
