@@ -136,6 +136,7 @@ void order_root_list(Move hash_move) {
                  CAPTURE_KEY_BASE;
         }
     }
+    // No hash move must never match the closing 0 of the list.
     if (hash_move) {
         for (int i = 0; root_move_list[i]; ++i)
             if (root_move_list[i] == hash_move) root_move_list[i] |= HASH_MOVE_KEY;
@@ -170,10 +171,15 @@ bool instant_reply_possible_for(const RootProbe& p) {
     return pseudo_legal<S>(p.exact_move) && legal_without_poll<S>(p.exact_move);
 }
 
+// A new best root move is printed in analysis, and otherwise only when the
+// move is likely to be given time enough for a host to read it.
 bool prints_new_best(int32_t d) {
+    constexpr int32_t FROM_DEPTH = 11, DEEP = 70, LATE_DEPTH = 19;
+    constexpr int64_t LONG_SOFT = 500000, MEDIUM_SOFT = 50000, DEEP_SOFT = 30000000;
     if (control.no_time_limit) return true;
-    if (d >= 11 && d <= 70) return control.soft_limit > 500000 || (d >= 19 && control.soft_limit > 50000);
-    return d > 70 && control.soft_limit > 30000000;
+    if (d >= FROM_DEPTH && d <= DEEP)
+        return control.soft_limit > LONG_SOFT || (d >= LATE_DEPTH && control.soft_limit > MEDIUM_SOFT);
+    return d > DEEP && control.soft_limit > DEEP_SOFT;
 }
 
 template <Side S>
