@@ -1,0 +1,190 @@
+// The node searches through the program: mates announced as mates, a
+// perpetual check scored as a draw, the same lines from every run of the
+// same search (and from both programs), and legal answers at several depths.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/pipe/harness.h"
+#include "tests/pipe/search_lines.h"
+
+using namespace search_lines;
+
+namespace {
+
+std::string shared_data(const std::string& name) {
+    std::string here = __FILE__;
+    return here.substr(0, here.rfind('/')) + "/../../../shared/data/" + name;
+}
+
+std::vector<std::string> read_fens(const std::string& file, size_t limit) {
+    std::vector<std::string> fens;
+    std::ifstream in(shared_data(file));
+    for (std::string line; fens.size() < limit && std::getline(in, line);) {
+        line = line.substr(0, line.find(';'));
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (!line.empty()) fens.push_back(line);
+    }
+    return fens;
+}
+
+// The same position with colours exchanged and ranks mirrored.
+std::string flip_fen(const std::string& fen) {
+    const std::vector<std::string> f = words(fen);
+    auto swap_case = [](char c) { return char(c >= 'a' && c <= 'z' ? c - 32 : c >= 'A' && c <= 'Z' ? c + 32 : c); };
+    std::vector<std::string> ranks(1);
+    for (char c : f[0]) {
+        if (c == '/') ranks.emplace_back();
+        else ranks.back() += swap_case(c);
+    }
+    std::string placement;
+    for (size_t k = ranks.size(); k-- > 0;) placement += ranks[k] + (k ? "/" : "");
+    std::string castling;
+    for (char c : std::string("KQkq"))
+        if (f.size() > 2 && f[2].find(swap_case(c)) != std::string::npos) castling += c;
+    std::string ep = f.size() > 3 ? f[3] : "-";
+    if (ep.size() == 2) ep[1] = char('1' + ('8' - ep[1]));
+    return placement + " " + (f[1] == "w" ? "b" : "w") + " " + (castling.empty() ? "-" : castling) + " " + ep +
+           " " + (f.size() > 4 ? f[4] : "0") + " " + (f.size() > 5 ? f[5] : "1");
+}
+
+std::string flip_move(std::string m) {
+    m[1] = char('1' + '8' - m[1]);
+    m[3] = char('1' + '8' - m[3]);
+    return m;
+}
+
+// The lines of a search without what depends on the clock: the periodic
+// and currmove lines go, and the time, nps and cpuload figures of the
+// variation lines.
+std::vector<std::string> timeless(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+        if (is_time_line(line) || is_currmove_line(line)) continue;
+        std::vector<std::string> f = fields(line);
+        std::string kept;
+        for (size_t i = 0; i < f.size(); ++i) {
+            if ((f[i] == "time" || f[i] == "nps" || f[i] == "cpuload") && i + 1 < f.size() && is_number(f[i + 1])) {
+                ++i;
+                continue;
+            }
+            kept += (kept.empty() ? "" : " ") + f[i];
+        }
+        out.push_back(kept);
+    }
+    return out;
+}
+
+TEST(SearchNodes, MatesAreAnnouncedAsMates) {
+    struct Case {
+        const char* fen;
+        int mate_in;
+        const char* best;
+    };
+    const Case cases[] = {
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1, "a1a8"},
+        {"k7/8/2K5/8/8/8/8/7R w - - 0 1", 2, nullptr},
+        {"3r2k1/5Npp/8/8/2Q5/8/8/6K1 w - - 0 1", 3, "f7h6"},
+    };
+    EngineProcess engine;
+    skip_banner(engine);
+    for (const Case& c : cases) {
+        for (bool flip : {false, true}) {
+            const std::string fen = flip ? flip_fen(c.fen) : c.fen;
+            engine.send("ucinewgame");
+            engine.send("position fen " + fen);
+            const SearchOutput out = go(engine, "go depth " + std::to_string(c.mate_in + 1));
+            EXPECT_EQ(out.final_line.score, "mate " + std::to_string(c.mate_in)) << fen;
+            if (c.best) {
+                EXPECT_EQ(out.best, flip ? flip_move(c.best) : c.best) << fen;
+            }
+            expect_legal_lines(board_after(fen), out, fen);
+            EXPECT_EQ(int(out.final_line.pv.size()), 2 * c.mate_in - 1) << "the variation runs to the mate: " << fen;
+        }
+    }
+}
+
+TEST(SearchNodes, PerpetualCheckIsADraw) {
+    // White is mated unless it checks for ever: Qe8+ Kh7 Qh5+ Kg8 ...
+    const std::string fen = "2n3k1/6p1/4p3/5p2/Q7/6p1/5q2/7K w - - 0 1";
+    EngineProcess engine;
+    skip_banner(engine);
+    for (bool flip : {false, true}) {
+        engine.send("ucinewgame");
+        engine.send("position fen " + (flip ? flip_fen(fen) : fen));
+        const SearchOutput out = go(engine, "go depth 5");
+        EXPECT_EQ(out.final_line.score, "cp 0");
+        EXPECT_EQ(out.best, flip ? "a5e1" : "a4e8");
+    }
+}
+
+const char* const DETERMINISM_FENS[] = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "r1bqkb1r/pppp1p1p/2n2np1/4p3/2P5/P1N2N2/1P1PPPPP/R1BQKB1R w KQkq - 0 5",
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+};
+
+std::vector<std::vector<std::string>> runs_of(EngineProcess& engine) {
+    std::vector<std::vector<std::string>> runs;
+    for (const char* fen : DETERMINISM_FENS) {
+        engine.send("ucinewgame");
+        engine.send(std::string("position fen ") + fen);
+        runs.push_back(timeless(go(engine, "go depth 5").lines));
+    }
+    return runs;
+}
+
+TEST(SearchNodes, SameSearchSameLines) {
+    EngineProcess engine;
+    skip_banner(engine);
+    const std::vector<std::vector<std::string>> first = runs_of(engine);
+    const std::vector<std::vector<std::string>> second = runs_of(engine);
+    EXPECT_EQ(first, second);
+
+    // The other program of the same build, when there is one, prints the
+    // same lines too.
+    const std::string w32 = "-w32";
+    const std::string self = pipe_config.program;
+    const bool is_w32 = self.size() > w32.size() && self.compare(self.size() - w32.size(), w32.size(), w32) == 0;
+    const std::string other = is_w32 ? self.substr(0, self.size() - w32.size()) : self + w32;
+    if (access(other.c_str(), X_OK) != 0) return;
+    pipe_config.program = other;
+    std::vector<std::vector<std::string>> theirs;
+    {
+        EngineProcess twin;
+        skip_banner(twin);
+        theirs = runs_of(twin);
+    }
+    pipe_config.program = self;
+    EXPECT_EQ(first, theirs) << "the x64 and w32 programs differ";
+}
+
+TEST(SearchNodes, AnswersAreLegalAtSeveralDepths) {
+    std::vector<std::string> fens = read_fens("perft.epd", 100);
+    for (const std::string& f : read_fens("openings.epd", 6)) fens.push_back(f);
+    EngineProcess engine;
+    skip_banner(engine);
+    int answered = 0;
+    for (const std::string& base : fens) {
+        for (const std::string& fen : {base, flip_fen(base)}) {
+            engine.send("position fen " + fen);
+            engine.fence();
+            const legal_oracle::Mailbox root = board_after(fen);
+            const bool has_moves = !legal_oracle::legal_moves(root).empty();
+            for (const char* go_line : {"go depth 1", "go depth 3", "go depth 4"}) {
+                const SearchOutput out = go(engine, go_line, 60000);
+                const std::string where = fen + " / " + go_line;
+                EXPECT_EQ(out.best.empty(), !has_moves) << where;
+                expect_legal_lines(root, out, where);
+                if (testing::Test::HasFatalFailure()) return;
+                answered += !out.best.empty();
+            }
+        }
+    }
+    EXPECT_GT(answered, 200);
+}
+
+}  // namespace
