@@ -13,3 +13,7 @@ void evaluate(int32_t, int32_t, Move) {
 
 void eval_cache_clear() {}
 void gain_table_clear() {}
+
+// Stand-in until the evaluation lands: the positional-gain table that the
+// gain-move generators read, 16 rows of 4095 cells and one spare, all 0.
+int16_t gain_table[16 * 4095 + 1];
