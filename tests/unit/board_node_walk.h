@@ -58,4 +58,23 @@ inline const std::vector<TreeCase>& tactical_trees() {
     return cases;
 }
 
+// Small positions full of discovered checks, checking pawn captures and
+// checking pushes.
+inline const std::vector<TreeCase>& checking_trees() {
+    static const std::vector<TreeCase> cases = {
+        {"7k/8/8/4N3/8/8/1B6/K7 w - - 0 1", 2},
+        {"8/8/2n1b3/R2P2k1/8/8/8/6K1 w - - 0 1", 2},
+        {"7k/8/8/8/8/p1p5/1P6/B5K1 w - - 0 1", 2},
+        {"8/8/8/8/8/8/8/R2K3k w - - 0 1", 2},
+        {"7k/8/8/8/3R4/8/1B6/K7 w - - 0 1", 2},
+        {"4k3/8/8/8/4B3/8/8/K3R3 w - - 0 1", 2},
+        {"8/8/4k3/8/3P1P2/2K5/8/3R1R2 w - - 0 1", 2},
+        {"8/8/8/4k3/8/8/3P1P2/3RKR2 w - - 0 1", 2},
+        {"8/8/4k3/3n1b2/2P1P1P1/8/8/4K3 w - - 0 1", 2},
+        {"2r3k1/1q3ppp/p3p3/1pbpP1N1/3P2Q1/2P4R/PP3PPP/5RK1 w - - 0 1", 1},
+        {"3r2k1/pp3p1p/2n1b1pB/4N3/2P1P3/1P3Q2/P4PPP/3R2K1 w - - 0 1", 1},
+    };
+    return cases;
+}
+
 }  // namespace board_test
