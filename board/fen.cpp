@@ -6,6 +6,7 @@
 #include "board/setup.h"
 #include "board/state.h"
 #include "board/tables.h"
+#include "eval/evaluate.h"
 #include "eval/piece_square.h"
 
 namespace {
@@ -100,13 +101,6 @@ PieceCode piece_letter_code(char c) {
         case 'q': return BLACK_QUEEN;
         default: return EMPTY;
     }
-}
-
-// Until the evaluation lands, the set-up's full evaluation fills only the
-// attack information and scores the position as even.
-void evaluate_set_up_position() {
-    compute_attack_info();
-    current_ply->eval = 0;
 }
 
 }  // namespace
@@ -264,7 +258,7 @@ void setup_position() {
     // The game's key list starts afresh with every set-up.
     repetition_top = 0;
 
-    evaluate_set_up_position();
+    evaluate(FULL_WINDOW_LO, FULL_WINDOW_HI, NULL_MOVE);
 
     if (position.side_to_move && (st->white_attacks & bb[BLACK_KING]))
         report_position_error("white captures king");

@@ -1,16 +1,10 @@
 #include "board/gen_common.h"
 #include "board/movegen.h"
+#include "eval/evaluate.h"
 
 using namespace board_detail;
 
-// The evaluation's table of positional gains: 16 rows (piece code) of 4095
-// cells, the cell of a move at code * 4095 + (move & 4095). Declared here
-// without a size so that it fits whatever bound the evaluation gives it.
-extern int16_t gain_table[];
-
 namespace {
-
-constexpr int GAIN_ROW = 4095;
 
 // Descending by the whole entry as unsigned: by gain (a negative gain's bits
 // sort above every positive one), then origin, then destination. Insertion
@@ -35,7 +29,7 @@ MoveListEntry* gen_gain_side(MoveListEntry* list, MoveListEntry* list_end, int32
 
     auto consider = [&](PieceCode p, int from, int to) {
         const Move m = make_move_bits(from, to);
-        const int16_t gain = gain_table[p * GAIN_ROW + (m & 4095)];
+        const int16_t gain = gain_table[gain_cell(p, m)];
         if (gain >= threshold) w.put((MoveListEntry(uint16_t(gain)) << 16) | m);
     };
     auto piece_moves = [&](Bitboard pieces, auto attacks_from) {

@@ -12,19 +12,18 @@
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "board/state.h"
+#include "eval/evaluate.h"
 #include "board_node_walk.h"
 #include "board_test_util.h"
 
 using namespace board_test;
 
-// The evaluation's table (16 rows of 4095 cells); the tests write it directly.
-extern int16_t gain_table[];
-
 namespace {
 
-constexpr int GAIN_CELLS = 16 * 4095;
+// The tests write the evaluation's table directly.
+constexpr int GAIN_CELLS = GAIN_TABLE_SIZE;
 
-int16_t& cell(PieceCode p, Move m) { return gain_table[p * 4095 + (m & 4095)]; }
+int16_t& cell(PieceCode p, Move m) { return gain_table[gain_cell(p, m)]; }
 
 // Keeps the table as it was for the other tests.
 struct SavedGainTable {
