@@ -7,7 +7,7 @@
 #include "board/pseudo_legal.h"
 #include "board/state.h"
 #include "board/types.h"
-#include "search/board_pending.h"
+#include "board/exchange.h"
 
 namespace side_calls {
 

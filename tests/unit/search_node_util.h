@@ -20,10 +20,13 @@
 
 namespace search_node {
 
-// Empty tables and history, no running search (so nothing polls), a clock.
+// The tables as a new game leaves them, no running search (so nothing
+// polls), a clock.
 inline void fresh_tables() {
     if (!tt_allocated) tt_resize(4);
     tt_clear();
+    eval_cache_clear();
+    gain_table_clear();
     history_reset();
     control.searching = 0;
     control.no_time_limit = 0;

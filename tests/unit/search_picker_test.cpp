@@ -17,7 +17,8 @@
 #include "board/perft.h"
 #include "board/pseudo_legal.h"
 #include "board/state.h"
-#include "search/board_pending.h"
+#include "eval/evaluate.h"
+#include "board/exchange.h"
 #include "search/history.h"
 #include "search/picker.h"
 #include "board_test_util.h"
@@ -155,6 +156,12 @@ TEST(SearchPicker, OrdinarySequenceReturnsEveryGeneratedMoveOnceStageByStage) {
         for (MoveListEntry e : generated) expected.insert(e & ENTRY_MOVE_MASK);
         const bool hash_played = hash && fits(Move(hash));
         if (hash_played) expected.insert(hash);
+        // A generated move that is the hash move but fails the stored-move
+        // test is passed over everywhere: only a king capture onto a guarded
+        // square can be that, and it is illegal anyway.
+        if (hash && !hash_played && expected.erase(hash)) {
+            EXPECT_FALSE(make_if_legal(Move(hash))) << "a legal move was lost: " << text_of(hash);
+        }
         auto killer_played = [&](uint32_t k) {
             return k && k != hash && position.board[move_to(Move(k))] == EMPTY && fits(Move(k));
         };
@@ -377,6 +384,16 @@ TEST(SearchPicker, PreparedListAndGainSequence) {
     EXPECT_FALSE(checks.empty());
     for (const std::string& c : checks) EXPECT_NE(c, "b1b5");
     EXPECT_TRUE(texts(got, 16).empty());
+
+    // Then the quiet moves whose recorded gain reaches the threshold.
+    gain_table_clear();
+    gain_table[gain_cell(WHITE_KING, move_of("e1d2"))] = 120;
+    gain_table[gain_cell(WHITE_KING, move_of("e1f2"))] = 40;
+    p.state = PICK_GAIN;
+    p.hash_move = 0;
+    p.gain_threshold = 100;
+    EXPECT_EQ(texts(drain(p), 16), std::vector<std::string>{"e1d2"});
+    gain_table_clear();
 }
 
 }  // namespace
