@@ -20,6 +20,7 @@
 
 // Scouts accept values inside -SCOUT_VALUE_LIMIT..SCOUT_VALUE_LIMIT.
 constexpr int32_t SCOUT_VALUE_LIMIT = 29999;
+
 // The move field of the record after the current one: the move last made
 // from this node (0 for a null move), or what the node wrote there.
 inline Move& best_move_slot() { return current_ply[1].move; }
@@ -52,8 +53,8 @@ inline bool has_pieces(const PlyState* st) {
 
 enum class ScoutKind { CUT, ALL, EXCLUDE };
 
-// Values outside the scout range are answered at once: nothing is worth
-// -30000 or less (a fail high), nothing 30000 or more (a fail low).
+// Values outside the scout range are answered at once: a value below -29999
+// is always reached (a fail high), one above 29999 never (a fail low).
 inline bool scout_clamp(int32_t value, int32_t& result) {
     if (value < -SCOUT_VALUE_LIMIT) {
         result = -SCOUT_VALUE_LIMIT;

@@ -131,6 +131,37 @@ TEST(SearchFrame, ProbeCutoffRules) {
     EXPECT_EQ(hash, 0x102);
 }
 
+TEST(SearchFrame, NullMoveFailHighStoresOnlyWithoutAHashMove) {
+    // Two queens up: passing still leaves white far above the value.
+    for (Move hash_move : {Move(0), make_move_bits(0, 9)}) {
+        fresh_tables();
+        set_up_root("4k3/8/8/8/8/8/8/QQ2K3 w - - 0 1");
+        ASSERT_TRUE(has_pieces<WHITE>(current_ply));
+        int32_t r = 0;
+        ASSERT_TRUE((scout_null_move<WHITE, ScoutKind::CUT>(current_ply->key, 100, 8, hash_move, r)));
+        EXPECT_GE(r, 100);
+        EXPECT_EQ(nodes_null_moves, 1u);
+        EXPECT_EQ(current_ply, &ply_stack[1]) << "the null move is taken back";
+        const TTEntry& e = tt_bucket(current_ply->key)[0];
+        if (hash_move) {
+            EXPECT_NE(e.key_hi, tt_key_hi(current_ply->key)) << "an entry with a move keeps it";
+        } else {
+            EXPECT_EQ(e.key_hi, tt_key_hi(current_ply->key));
+            EXPECT_EQ(e.depth_lower, 8);
+            EXPECT_EQ(e.move, 0);
+            EXPECT_EQ(e.value_lower, r);
+        }
+    }
+    // Below the value, or without pieces, there is no null move.
+    fresh_tables();
+    set_up_root("4k3/8/8/8/8/8/8/QQ2K3 w - - 0 1");
+    int32_t r = 0;
+    EXPECT_FALSE((scout_null_move<WHITE, ScoutKind::ALL>(current_ply->key, current_ply->eval + 1, 8, 0, r)));
+    set_up_root("4k3/8/8/8/8/8/PPP5/4K3 w - - 0 1");
+    EXPECT_FALSE((scout_null_move<WHITE, ScoutKind::ALL>(current_ply->key, -500, 8, 0, r)));
+    EXPECT_EQ(nodes_null_moves, 0u);
+}
+
 TEST(SearchFrame, NullMoveChildCannotPass) {
     fresh_tables();
     set_up_root("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
