@@ -171,7 +171,7 @@ PackedScore piece_terms(PieceContext& c, const PawnEntry& entry, PieceTrace* tra
         if (a & enemy_king) checkers |= square_bb(s);
         if (a & enemy_zone) ++attackers, weight += QUEEN_ATTACK_WEIGHT;
         if (a & own_zone) t.add(TERM_KING_ZONE_DEFENCE, QUEEN_KING_ZONE);
-        t.add(TERM_MOBILITY, QUEEN_MOBILITY * popcount64(a & queen_mobility));
+        t.add(TERM_MOBILITY, QUEEN_MOBILITY * count_squares(a & queen_mobility));
         if (a & undefended) t.add(TERM_ATTACKS, QUEEN_ATTACKS_UNDEFENDED);
         if (square_bb(s) & enemy_pawn_attacks) t.add(TERM_ATTACKED_BY_PAWN, QUEEN_PAWN_ATTACKED), ++threats_suffered;
         if ((square_bb(s) & rank7) && seventh_has_targets) {
@@ -191,7 +191,7 @@ PackedScore piece_terms(PieceContext& c, const PawnEntry& entry, PieceTrace* tra
         if (a & enemy_king) checkers |= square_bb(s);
         if (a & enemy_zone) ++attackers, weight += ROOK_ATTACK_WEIGHT;
         if (a & own_zone) t.add(TERM_KING_ZONE_DEFENCE, ROOK_KING_ZONE);
-        t.add(TERM_MOBILITY, ROOK_MOBILITY * popcount64(a & rook_mobility));
+        t.add(TERM_MOBILITY, ROOK_MOBILITY * count_squares(a & rook_mobility));
         if (a & enemy_pawns & ~enemy_pawn_attacks) t.add(TERM_ATTACKS, ROOK_ATTACKS_PAWN);
         if (a & enemy_minors & ~enemy_pawn_attacks) t.add(TERM_ATTACKS, ROOK_ATTACKS_MINOR);
         if (a & bb[THEM + WHITE_QUEEN]) t.add(TERM_ATTACKS, ROOK_ATTACKS_QUEEN), ++threats_made;
@@ -243,7 +243,7 @@ PackedScore piece_terms(PieceContext& c, const PawnEntry& entry, PieceTrace* tra
         if (a & enemy_king) checkers |= square_bb(s);
         if (a & enemy_zone) ++attackers, weight += MINOR_ATTACK_WEIGHT;
         if (a & own_zone) t.add(TERM_KING_ZONE_DEFENCE, BISHOP_KING_ZONE);
-        t.add(TERM_MOBILITY, BISHOP_MOBILITY * popcount64(a & minor_mobility & ranks_forward<S>(s)));
+        t.add(TERM_MOBILITY, BISHOP_MOBILITY * count_squares(a & minor_mobility & ranks_forward<S>(s)));
         if (a & enemy_pawns & ~enemy_pawn_attacks) t.add(TERM_ATTACKS, MINOR_ATTACKS_PAWN);
         if (a & bb[THEM + WHITE_KNIGHT] & ~enemy_pawn_attacks) t.add(TERM_ATTACKS, MINOR_ATTACKS_MINOR);
         if (a & enemy_rooks_queens) t.add(TERM_ATTACKS, MINOR_ATTACKS_ROOK_QUEEN), ++threats_made;
@@ -259,7 +259,7 @@ PackedScore piece_terms(PieceContext& c, const PawnEntry& entry, PieceTrace* tra
                                            : (dark ? entry.white_dark_pawns : entry.white_light_pawns);
         const int hemmed = own_count + enemy_count / 2;
         t.add(TERM_BISHOP_COLOUR, make_score(-hemmed, -hemmed));
-        t.add(TERM_BISHOP_COLOUR, BISHOP_TARGET_PAWN * popcount64(enemy_pawns & colour & ranks_backward<S>(s) &
+        t.add(TERM_BISHOP_COLOUR, BISHOP_TARGET_PAWN * count_squares(enemy_pawns & colour & ranks_backward<S>(s) &
                                                                   ~enemy_pawn_attacks));
 
         if (outpost_square(s) && (square_bb(s) & own_pawn_attacks))
@@ -277,7 +277,7 @@ PackedScore piece_terms(PieceContext& c, const PawnEntry& entry, PieceTrace* tra
         if (a & enemy_king) checkers |= square_bb(s);
         if (a & (enemy_zone | enemy_king)) ++attackers, weight += MINOR_ATTACK_WEIGHT;
         if (a & (own_zone | own_king)) t.add(TERM_KING_ZONE_DEFENCE, KNIGHT_KING_ZONE);
-        t.add(TERM_MOBILITY, KNIGHT_MOBILITY * popcount64(a & minor_mobility & ranks_forward<S>(s)));
+        t.add(TERM_MOBILITY, KNIGHT_MOBILITY * count_squares(a & minor_mobility & ranks_forward<S>(s)));
         if (a & enemy_pawns & ~enemy_pawn_attacks) t.add(TERM_ATTACKS, MINOR_ATTACKS_PAWN);
         if (a & enemy_bishops & ~enemy_pawn_attacks) t.add(TERM_ATTACKS, MINOR_ATTACKS_MINOR);
         if (a & enemy_rooks_queens) t.add(TERM_ATTACKS, MINOR_ATTACKS_ROOK_QUEEN), ++threats_made;
@@ -318,7 +318,7 @@ PackedScore king_terms(const PieceContext& c, const PawnEntry& entry, PieceTrace
 
     // Enemy pawns next to the own king that nothing of theirs defends.
     t.add(TERM_LOOSE_PAWNS,
-          LOOSE_PAWN_IN_KING_ZONE * popcount64(bb[THEM + WHITE_PAWN] & c.king_zone[me] & ~c.attacks[them]));
+          LOOSE_PAWN_IN_KING_ZONE * count_squares(bb[THEM + WHITE_PAWN] & c.king_zone[me] & ~c.attacks[them]));
 
     // A rook in the corner behind its own uncastled king, shut in the more,
     // the closer its own pawn stands in front of it. Of two such rooks
@@ -342,7 +342,7 @@ PackedScore king_terms(const PieceContext& c, const PawnEntry& entry, PieceTrace
     int danger = c.attack_weight[me] * king_danger_scale[size_t(attackers)] / 8 +
                  score_opening(S == WHITE ? entry.white_shelter : entry.black_shelter);
     if (!bb[THEM + WHITE_QUEEN]) {
-        const int pieces = popcount64(bb[THEM + WHITE_KNIGHT] | bb[THEM + WHITE_LIGHT_BISHOP] |
+        const int pieces = count_squares(bb[THEM + WHITE_KNIGHT] | bb[THEM + WHITE_LIGHT_BISHOP] |
                                       bb[THEM + WHITE_DARK_BISHOP] | bb[THEM + WHITE_ROOK]);
         danger = danger * pieces / 8;
     }
@@ -399,8 +399,8 @@ PackedScore piece_evaluation(const PawnEntry& entry, PieceTrace* trace) {
 
     // A pawn that cannot move on; pawns on the last rank (a bad FEN) step off
     // the board and count as free.
-    const int blocked = popcount64(step_forward<WHITE>(white_pawns) & position.occupied) -
-                        popcount64(step_forward<BLACK>(black_pawns) & position.occupied);
+    const int blocked = count_squares(step_forward<WHITE>(white_pawns) & position.occupied) -
+                        count_squares(step_forward<BLACK>(black_pawns) & position.occupied);
     PackedScore score = BLOCKED_PAWN * blocked;
     if constexpr (TRACE) trace->term[TERM_BLOCKED_PAWNS] = score;
 

@@ -15,6 +15,16 @@ constexpr int own_slot() { return S == WHITE ? 0 : BLACK_OFFSET; }
 
 inline int highest_square(Bitboard b) { return 63 - __builtin_clzll(b); }
 
+// Number of squares in a set. Both programs are built for processors
+// without a popcount instruction, where the builtin becomes a library call;
+// the evaluation counts often enough that the inline form pays.
+constexpr int count_squares(Bitboard b) {
+    b = b - ((b >> 1) & 0x5555555555555555ULL);
+    b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
+    b = (b + (b >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+    return int((b * 0x0101010101010101ULL) >> 56);
+}
+
 // Rank index counted from side S's first rank.
 template <Side S>
 constexpr int relative_rank(int sq) { return S == WHITE ? rank_of(sq) : 7 - rank_of(sq); }
