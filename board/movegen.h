@@ -1,5 +1,5 @@
-// Move generators (captures, quiet moves, check evasions) and the
-// capture-ordering table that keys captures and evasions.
+// Move generators (captures, quiet moves, check evasions, checks, gain
+// moves) and the capture-ordering table that keys captures and evasions.
 //
 // A generator writes MoveListEntry values from list on, ends them with a 0
 // entry and returns a pointer to that 0, so a second generator called on it
@@ -34,3 +34,18 @@ MoveListEntry* gen_quiet_moves(MoveListEntry* list, MoveListEntry* list_end);
 MoveListEntry* gen_evasions_white(MoveListEntry* list, MoveListEntry* list_end, Bitboard targets);
 MoveListEntry* gen_evasions_black(MoveListEntry* list, MoveListEntry* list_end, Bitboard targets);
 MoveListEntry* gen_evasions(MoveListEntry* list, MoveListEntry* list_end);
+
+// Moves that give check, for the quiescence searches and the quiet-check
+// stages: discovered checks (no safety test), checking pawn captures,
+// direct checks that pass the guard filters and the exchange test, and
+// backed-up checking pawn pushes. Destinations in mask (already covered by
+// captures) are left out, except for pushes. Bare moves (kind 0, key 0); not
+// every check is listed and a move can appear twice.
+MoveListEntry* gen_checks_white(MoveListEntry* list, MoveListEntry* list_end, Bitboard mask);
+MoveListEntry* gen_checks_black(MoveListEntry* list, MoveListEntry* list_end, Bitboard mask);
+
+// Quiet moves (no castling, no promotion) whose gain_table cell is at least
+// threshold, each as (gain << 16) | move, sorted best first (descending as
+// unsigned entries).
+MoveListEntry* gen_gain_moves_white(MoveListEntry* list, MoveListEntry* list_end, int32_t threshold);
+MoveListEntry* gen_gain_moves_black(MoveListEntry* list, MoveListEntry* list_end, int32_t threshold);

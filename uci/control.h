@@ -60,6 +60,19 @@ struct SearchControl {
     int32_t last_search_depth;
     uint8_t instant_move_allowed;
 
+    // Root results of the running search: the best move (15 bits, 0 for
+    // none), its score, the depth in half-plies that produced it, the reply
+    // offered for pondering, and the score of the last completed iteration.
+    int32_t best_move;
+    int32_t root_score;
+    int32_t root_depth;
+    int32_t ponder_move;
+    int32_t previous_score;
+    // The search ran out of iterations, reached its depth limit or had
+    // nothing to search: nothing from the host ended it. A ponder search
+    // that ends this way holds its final lines for "ponderhit" or "stop".
+    uint8_t ended_by_itself;
+
     // A "ucinewgame" that ended a search: set up the new game once the
     // search has printed its final lines.
     uint8_t new_game_after_search;

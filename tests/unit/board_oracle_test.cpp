@@ -1,8 +1,8 @@
 // Move generation, make and unmake checked at every node of small trees:
-// an independent mailbox legal-move generator (written only for this test)
-// gives the legal move set, every make is compared with a recomputation of
-// the incremental state from the board, and every unmake must restore the
-// position block and the records byte for byte.
+// an independent mailbox legal-move generator (tests/legal_oracle.h, written
+// only for the tests) gives the legal move set, every make is compared with a
+// recomputation of the incremental state from the board, and every unmake
+// must restore the position block and the records byte for byte.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,146 +20,14 @@
 #include "board/state.h"
 #include "eval/piece_square.h"
 #include "board_test_util.h"
+#include "oracle_board.h"
 
 using namespace board_test;
 
 namespace {
 
-// ---- The mailbox oracle -------------------------------------------------
-// Pieces as signed kinds: 1 pawn, 2 knight, 3 bishop, 4 rook, 5 queen,
-// 6 king; positive for white.
-struct Mailbox {
-    int sq[64];
-    bool white;
-    int castling;
-    int ep;
-};
-
-Mailbox read_mailbox() {
-    static const int kind_of_code[8] = {0, 1, 2, 6, 3, 3, 4, 5};
-    Mailbox b;
-    for (int s = 0; s < 64; ++s) {
-        const PieceCode c = position.board[s];
-        b.sq[s] = c ? (c & 8 ? -kind_of_code[c & 7] : kind_of_code[c & 7]) : 0;
-    }
-    b.white = position.side_to_move;
-    b.castling = current_ply->castling;
-    b.ep = current_ply->ep_square;
-    return b;
-}
-
-bool on(int f, int r) { return f >= 0 && f < 8 && r >= 0 && r < 8; }
-
-// Is square s attacked by the side `by_white`?
-bool attacked(const Mailbox& b, int s, bool by_white) {
-    const int sign = by_white ? 1 : -1;
-    const int f = file_of(s), r = rank_of(s);
-    auto piece = [&](int ff, int rr) { return on(ff, rr) ? b.sq[8 * rr + ff] * sign : 0; };
-    const int pr = by_white ? r - 1 : r + 1;  // where an attacking pawn stands
-    if (piece(f - 1, pr) == 1 || piece(f + 1, pr) == 1) return true;
-    static const int knight[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-    for (const auto& d : knight)
-        if (piece(f + d[0], r + d[1]) == 2) return true;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            if (!df && !dr) continue;
-            if (piece(f + df, r + dr) == 6) return true;
-            for (int ff = f + df, rr = r + dr; on(ff, rr); ff += df, rr += dr) {
-                const int p = b.sq[8 * rr + ff] * sign;
-                if (!b.sq[8 * rr + ff]) continue;
-                const bool diagonal = df && dr;
-                if (p == 5 || (diagonal && p == 3) || (!diagonal && p == 4)) return true;
-                break;
-            }
-        }
-    return false;
-}
-
-std::string name(int from, int to, char promo = 0) {
-    std::string t = {char('a' + file_of(from)), char('1' + rank_of(from)), char('a' + file_of(to)),
-                     char('1' + rank_of(to))};
-    if (promo) t += promo;
-    return t;
-}
-
-std::vector<std::string> oracle_moves(const Mailbox& b) {
-    std::vector<std::string> out;
-    const int sign = b.white ? 1 : -1;
-    auto own = [&](int s) { return b.sq[s] * sign > 0; };
-    auto enemy = [&](int s) { return b.sq[s] * sign < 0; };
-    auto try_move = [&](int from, int to, char promo, int ep_victim, int rook_from, int rook_to) {
-        if (b.sq[to] * sign == -6) return;  // a king is never taken
-        Mailbox n = b;
-        n.sq[to] = promo ? sign * (promo == 'n' ? 2 : promo == 'b' ? 3 : promo == 'r' ? 4 : 5) : n.sq[from];
-        n.sq[from] = 0;
-        if (ep_victim >= 0) n.sq[ep_victim] = 0;
-        if (rook_from >= 0) n.sq[rook_to] = n.sq[rook_from], n.sq[rook_from] = 0;
-        int king = -1;
-        for (int s = 0; s < 64; ++s)
-            if (n.sq[s] == 6 * sign) king = s;
-        if (king >= 0 && attacked(n, king, !b.white)) return;
-        out.push_back(name(from, to, promo));
-    };
-    for (int s = 0; s < 64; ++s) {
-        if (!own(s)) continue;
-        const int kind = b.sq[s] * sign, f = file_of(s), r = rank_of(s);
-        if (kind == 1) {
-            if (r == 0 || r == 7) continue;  // a pawn on its first or last rank does not move
-            const int dr = b.white ? 1 : -1, last = b.white ? 7 : 0, start = b.white ? 1 : 6;
-            auto pawn_to = [&](int to) {
-                if (rank_of(to) == last)
-                    for (char p : {'q', 'r', 'b', 'n'}) try_move(s, to, p, -1, -1, -1);
-                else
-                    try_move(s, to, 0, -1, -1, -1);
-            };
-            const int one = s + 8 * dr;
-            if (!b.sq[one]) {
-                pawn_to(one);
-                if (r == start && !b.sq[one + 8 * dr]) pawn_to(one + 8 * dr);
-            }
-            for (int df : {-1, 1}) {
-                if (!on(f + df, r + dr)) continue;
-                const int to = one + df;
-                if (enemy(to)) pawn_to(to);
-                if (to == b.ep && b.ep && !b.sq[to]) try_move(s, to, 0, to - 8 * dr, -1, -1);
-            }
-            continue;
-        }
-        auto step_or_slide = [&](int df, int dr, bool slide) {
-            for (int ff = f + df, rr = r + dr; on(ff, rr); ff += df, rr += dr) {
-                const int to = 8 * rr + ff;
-                if (own(to)) break;
-                try_move(s, to, 0, -1, -1, -1);
-                if (b.sq[to] || !slide) break;
-            }
-        };
-        if (kind == 2) {
-            static const int knight[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-            for (const auto& d : knight) step_or_slide(d[0], d[1], false);
-        } else {
-            for (int df = -1; df <= 1; ++df)
-                for (int dr = -1; dr <= 1; ++dr) {
-                    if (!df && !dr) continue;
-                    const bool diagonal = df && dr;
-                    if (kind == 6) step_or_slide(df, dr, false);
-                    else if (kind == 5 || (kind == 3 && diagonal) || (kind == 4 && !diagonal))
-                        step_or_slide(df, dr, true);
-                }
-        }
-    }
-    // Castling: rights, king and rook at home, empty path, king never on an attacked square.
-    const int e = b.white ? 4 : 60, short_right = b.white ? 1 : 4, long_right = b.white ? 2 : 8;
-    if (b.sq[e] == 6 * sign && !attacked(b, e, !b.white)) {
-        if ((b.castling & short_right) && b.sq[e + 3] == 4 * sign && !b.sq[e + 1] && !b.sq[e + 2] &&
-            !attacked(b, e + 1, !b.white))
-            try_move(e, e + 2, 0, -1, e + 3, e + 1);
-        if ((b.castling & long_right) && b.sq[e - 4] == 4 * sign && !b.sq[e - 1] && !b.sq[e - 2] && !b.sq[e - 3] &&
-            !attacked(b, e - 1, !b.white))
-            try_move(e, e - 2, 0, -1, e - 4, e - 1);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
+// ---- The mailbox oracle (tests/legal_oracle.h) --------------------------
+std::vector<std::string> oracle_moves() { return legal_oracle::legal_moves(engine_mailbox()); }
 
 // ---- Fresh recomputation of the incremental state -------------------------
 int rotated_bit(int kind, int s) {
@@ -261,7 +129,7 @@ void walk(int depth, Walk& w, const std::string& line) {
     ++w.nodes;
     std::vector<Move> legal;
     const std::vector<std::string> engine = engine_moves(&legal);
-    const std::vector<std::string> oracle = oracle_moves(read_mailbox());
+    const std::vector<std::string> oracle = oracle_moves();
     ASSERT_EQ(engine, oracle) << "after" << line;
     if (depth == 0) return;
     for (Move m : legal) {

@@ -1,0 +1,163 @@
+// Commands that reach a running search: "stop", "isready", "ucinewgame",
+// "quit", the end of the input, and the lines a search drops. A ponder
+// search without a clock never answers before "stop", so it stands for a
+// long search whatever the node searches do.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/pipe/harness.h"
+#include "tests/pipe/search_lines.h"
+
+using namespace search_lines;
+
+namespace {
+
+// A search that runs until the host ends it.
+long long start_long_search(EngineProcess& engine, const std::string& position = "position startpos") {
+    engine.send("setoption name Ponder value true");
+    engine.send(position);
+    const long long started = now_ms();
+    engine.send("go ponder");
+    return started;
+}
+
+int count_lines(const std::vector<std::string>& lines, const std::string& prefix) {
+    int n = 0;
+    for (const std::string& l : lines) n += l.rfind(prefix, 0) == 0;
+    return n;
+}
+
+}  // namespace
+
+TEST(SearchControl, IsreadyIsAnsweredAtOnceAndTheSearchGoesOn) {
+    EngineProcess engine;
+    skip_banner(engine);
+    const long long started = start_long_search(engine);
+    SearchOutput out;
+    EXPECT_TRUE(no_bestmove_within(engine, 150, out));
+    engine.send("isready");
+    const long long asked = now_ms();
+    std::string line;
+    while (engine.read_line(line, 1000) && line != "readyok") out.lines.push_back(line);
+    EXPECT_EQ(line, "readyok");
+    EXPECT_LT(now_ms() - asked, 500);
+    out.lines.push_back(line);
+    EXPECT_TRUE(no_bestmove_within(engine, 200, out));
+    engine.send("stop");
+    finish_search(engine, out, started);
+    EXPECT_FALSE(out.best.empty());
+    expect_legal_lines(board_after(START_FEN), out, "stop");
+    EXPECT_EQ(count_lines(out.lines, "bestmove"), 1);
+    EXPECT_TRUE(engine.fence().empty());
+}
+
+TEST(SearchControl, StopEndsTheSearchWithItsLines) {
+    EngineProcess engine;
+    skip_banner(engine);
+    const std::string fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+    // While pondering, and without any limit.
+    for (const char* go_line : {"go ponder", "go infinite"}) {
+        engine.send("setoption name Ponder value true");
+        engine.send("position fen " + fen);
+        const long long started = now_ms();
+        engine.send(go_line);
+        SearchOutput out;
+        const bool pondering = std::string(go_line) == "go ponder";
+        if (pondering) {
+            EXPECT_TRUE(no_bestmove_within(engine, 300, out));
+        }
+        engine.send("stop");
+        const long long stopped = now_ms();
+        finish_search(engine, out, started);
+        EXPECT_LT(now_ms() - stopped, 1000) << go_line;
+        EXPECT_FALSE(out.best.empty()) << go_line;
+        expect_legal_lines(board_after(fen), out, go_line);
+        // A "stop" after the search changes nothing.
+        engine.send("stop");
+        EXPECT_TRUE(engine.fence().empty()) << go_line;
+    }
+}
+
+TEST(SearchControl, UcinewgameEndsTheSearchThenSetsUpTheStartPosition) {
+    EngineProcess engine;
+    skip_banner(engine);
+    const std::string fen = "8/8/4k3/8/8/3K4/8/7R b - - 0 1";  // only king moves for black
+    const long long started = start_long_search(engine, "position fen " + fen);
+    SearchOutput out;
+    EXPECT_TRUE(no_bestmove_within(engine, 200, out));
+    engine.send("ucinewgame");
+    finish_search(engine, out, started);
+    expect_legal_lines(board_after(fen), out, "ucinewgame");
+    EXPECT_FALSE(out.best.empty());
+    // The next "go" without a position searches the start position.
+    const SearchOutput next = go(engine, "go depth 2");
+    ASSERT_FALSE(next.best.empty());
+    expect_legal_lines(board_after(START_FEN), next, "after ucinewgame");
+}
+
+TEST(SearchControl, QuitEndsTheProcessWithoutABestmove) {
+    EngineProcess engine;
+    skip_banner(engine);
+    start_long_search(engine);
+    SearchOutput out;
+    EXPECT_TRUE(no_bestmove_within(engine, 200, out));
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0);
+    std::string line;
+    while (engine.read_line(line, 200)) EXPECT_NE(line.rfind("bestmove", 0), 0u) << line;
+}
+
+// End of input: a search without a limit ends as by "stop", one with a limit
+// runs to it; either prints its lines and the engine exits with status 0.
+TEST(SearchControl, EndOfInputDuringASearchAnswersThenExits) {
+    const char* go_lines[] = {"go ponder", "go infinite", "go depth 4", "go wtime 300 btime 300",
+                              "go movetime 200"};
+    for (const char* go_line : go_lines) {
+        EngineProcess engine;
+        skip_banner(engine);
+        engine.send("setoption name Ponder value true");
+        engine.send("position startpos moves d2d4");
+        const long long started = now_ms();
+        engine.send(go_line);
+        engine.close_input();
+        SearchOutput out;
+        finish_search(engine, out, started, 5000);
+        EXPECT_FALSE(out.best.empty()) << go_line;
+        expect_legal_lines(board_after(START_FEN, {"d2d4"}), out, go_line);
+        EXPECT_EQ(engine.wait_exit(), 0) << go_line;
+    }
+}
+
+TEST(SearchControl, UciPositionGoAndSetoptionAreDroppedDuringASearch) {
+    EngineProcess engine;
+    skip_banner(engine);
+    const std::string fen = "8/8/4k3/8/8/3K4/8/7R b - - 0 1";
+    const long long started = start_long_search(engine, "position fen " + fen);
+    SearchOutput out;
+    EXPECT_TRUE(no_bestmove_within(engine, 100, out));
+    engine.send("uci");
+    engine.send("position startpos");
+    engine.send("go depth 1");
+    engine.send("setoption name Ponder value false");
+    EXPECT_TRUE(no_bestmove_within(engine, 200, out));
+    engine.send("stop");
+    finish_search(engine, out, started);
+    expect_legal_lines(board_after(fen), out, "first search");
+    EXPECT_EQ(count_lines(out.lines, "bestmove"), 1);
+    EXPECT_EQ(count_lines(out.lines, "id "), 0);
+    EXPECT_EQ(count_lines(out.lines, "uciok"), 0);
+    EXPECT_TRUE(engine.fence().empty());
+
+    // The position is still the one searched, and "Ponder" is still on: a
+    // ponder search to depth 1 waits for "stop".
+    SearchOutput second;
+    const long long again = now_ms();
+    engine.send("go ponder depth 1");
+    EXPECT_TRUE(no_bestmove_within(engine, 300, second));
+    engine.send("stop");
+    finish_search(engine, second, again);
+    ASSERT_FALSE(second.best.empty());
+    expect_legal_lines(board_after(fen), second, "second search");
+}
