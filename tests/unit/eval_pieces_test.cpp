@@ -169,8 +169,12 @@ TEST(EvalPieces, KingDanger) {
         EXPECT_EQ(f.king_danger[WHITE], t.king_danger[BLACK]);
         EXPECT_EQ(f.king_attackers[WHITE], c.attackers);
     }
-    // The worked figure without a queen: 40 against two rooks and a knight.
-    EXPECT_EQ(40 * 3 / 8, 15);
+    // Without a queen, a danger of 40 (two rooks on the zone, 25, and a
+    // shelter of 15) against two rooks and a knight becomes 15.
+    const PieceTrace t = traced_pieces("6k1/5p1p/6p1/8/8/N4R1R/5PPP/6K1 w - - 0 1");
+    EXPECT_EQ(score_opening(eval_test::valid_pawn_entry().black_shelter), 15);
+    EXPECT_EQ(t.king_attack_weight[BLACK], 50);
+    EXPECT_EQ(t.king_danger[BLACK], 15);
 }
 
 // The complete evaluation's attack maps and checkers are those of the
