@@ -122,7 +122,7 @@ void evaluate(int32_t lo, int32_t hi, uint32_t move) {
         return;
     }
 
-    if (PAWN_ENDINGS_SCORED && phase == 0) {
+    if (PAWN_ENDINGS_SCORED && phase == 0 && only_kings_and_pawns()) {
         if (white_to_move) evaluate_pawn_ending_white(material.value, uint8_t(material.scale), entry);
         else evaluate_pawn_ending_black(material.value, uint8_t(material.scale), entry);
         return;

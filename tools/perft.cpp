@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "board/attacks.h"
@@ -22,6 +21,7 @@
 #include "board/state.h"
 #include "board/tables.h"
 #include "search/history.h"
+#include "tools/epd.h"
 
 namespace {
 
@@ -41,66 +41,25 @@ int usage() {
     return 2;
 }
 
-std::string flip_fen(const std::string& fen) {
-    std::string fields[6];
-    size_t n = 0, i = 0;
-    while (i < fen.size() && n < 6) {
-        while (i < fen.size() && fen[i] == ' ') ++i;
-        size_t j = i;
-        while (j < fen.size() && fen[j] != ' ') ++j;
-        if (j > i) fields[n++] = fen.substr(i, j - i);
-        i = j;
-    }
-    auto swap_case = [](char c) {
-        if (c >= 'a' && c <= 'z') return char(c - 'a' + 'A');
-        if (c >= 'A' && c <= 'Z') return char(c - 'A' + 'a');
-        return c;
-    };
-    std::string ranks[8], placement;
-    size_t r = 0;
-    for (char c : fields[0]) {
-        if (c == '/') ++r;
-        else if (r < 8) ranks[r] += swap_case(c);
-    }
-    for (int k = 7; k >= 0; --k) placement += ranks[k] + (k ? "/" : "");
-    std::string castling;
-    for (char c : std::string("KQkq"))
-        if (fields[2].find(swap_case(c)) != std::string::npos) castling += c;
-    if (castling.empty()) castling = "-";
-    std::string ep = fields[3];
-    if (ep.size() == 2) ep[1] = char('1' + ('8' - ep[1]));
-    return placement + " " + (fields[1] == "w" ? "b" : "w") + " " + castling + " " + ep + " 0 1";
-}
-
 int run_epd(const char* file, uint64_t max_leaves) {
-    std::ifstream in(file);
-    if (!in) {
-        std::fprintf(stderr, "cannot read %s\n", file);
-        return 2;
-    }
-    std::string line;
     uint64_t total = 0;
     int failures = 0;
     const double start = seconds_now();
-    while (std::getline(in, line)) {
-        const size_t semi = line.find(';');
-        if (semi == std::string::npos) continue;
-        const std::string fen = line.substr(0, semi);
-        for (size_t at = line.find(";D", semi); at != std::string::npos; at = line.find(";D", at + 1)) {
-            const int depth = std::atoi(line.c_str() + at + 2);
-            const uint64_t expected = std::strtoull(line.c_str() + line.find(' ', at) + 1, nullptr, 10);
-            if (expected > max_leaves) continue;
-            for (const std::string& f : {fen, flip_fen(fen)}) {
-                set_up(f);
-                const uint64_t got = perft(depth);
-                total += got;
-                if (got != expected) {
-                    ++failures;
-                    std::printf("MISMATCH %s depth %d: %" PRIu64 " expected %" PRIu64 "\n", f.c_str(), depth, got,
-                                expected);
-                }
+    const bool read = for_each_perft_count(file, max_leaves, [&](const std::string& fen, int depth, uint64_t expected) {
+        for (const std::string& f : {fen, flip_fen(fen)}) {
+            set_up(f);
+            const uint64_t got = perft(depth);
+            total += got;
+            if (got != expected) {
+                ++failures;
+                std::printf("MISMATCH %s depth %d: %" PRIu64 " expected %" PRIu64 "\n", f.c_str(), depth, got,
+                            expected);
             }
         }
+    });
+    if (!read) {
+        std::fprintf(stderr, "cannot read %s\n", file);
+        return 2;
     }
     const double elapsed = seconds_now() - start;
     std::printf("%d mismatches, %" PRIu64 " leaves in %.2f s, %.0f leaves/s\n", failures, total, elapsed,

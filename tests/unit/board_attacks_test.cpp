@@ -161,6 +161,10 @@ TEST(BoardAttacks, WorkedExamples) {
     EXPECT_EQ(current_ply->white_line_blockers, 0u);
 
     set_up("4k3/8/8/1B6/8/8/8/K7 b - - 0 1");
+    // The set-up's complete evaluation also enters the empty squares between
+    // a checking slider and the king; this example is about the attack
+    // computation alone.
+    compute_attack_info();
     EXPECT_EQ(current_ply->black_king_checkers, squares({"b5"}));
     EXPECT_EQ(current_ply->white_line_blockers, 0u);
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "board/attacks.h"
@@ -14,25 +13,16 @@ using namespace board_test;
 
 TEST(BoardPerft, ReferenceCountsBothWays) {
     const uint64_t max_leaves = LOOP_SCALE > 1 ? 100000 : 1000000;
-    std::ifstream in(shared_data("perft.epd"));
-    ASSERT_TRUE(in) << shared_data("perft.epd");
-    std::string line;
     int checked = 0;
-    while (std::getline(in, line)) {
-        const size_t semi = line.find(';');
-        if (semi == std::string::npos) continue;
-        const std::string fen = line.substr(0, semi);
-        for (size_t at = line.find(";D", semi); at != std::string::npos; at = line.find(";D", at + 1)) {
-            const int depth = std::atoi(line.c_str() + at + 2);
-            const uint64_t expected = std::strtoull(line.c_str() + line.find(' ', at) + 1, nullptr, 10);
-            if (expected > max_leaves) continue;
-            for (const std::string& f : {fen, flip_fen(fen)}) {
-                set_up(f);
-                compute_attack_info();
-                EXPECT_EQ(perft(depth), expected) << f << " depth " << depth;
-                ++checked;
-            }
+    const bool read = for_each_perft_count(shared_data("perft.epd"), max_leaves,
+                                           [&](const std::string& fen, int depth, uint64_t expected) {
+        for (const std::string& f : {fen, flip_fen(fen)}) {
+            set_up(f);
+            compute_attack_info();
+            EXPECT_EQ(perft(depth), expected) << f << " depth " << depth;
+            ++checked;
         }
-    }
+    });
+    ASSERT_TRUE(read) << shared_data("perft.epd");
     EXPECT_GT(checked, 80);
 }

@@ -9,8 +9,11 @@
 
 #include "board/setup.h"
 #include "board/state.h"
+#include "tools/epd.h"
 
 namespace board_test {
+
+using ::flip_fen;
 
 // Sets up a FEN and returns what set-up printed.
 inline std::string set_up(const std::string& fen) {
@@ -29,38 +32,6 @@ inline Bitboard squares(std::initializer_list<const char*> names) {
 
 inline Bitboard flip_bb(Bitboard b) { return __builtin_bswap64(b); }
 
-// The same position with colours exchanged and ranks mirrored.
-inline std::string flip_fen(const std::string& fen) {
-    std::string fields[6];
-    size_t n = 0, i = 0;
-    while (i < fen.size() && n < 6) {
-        while (i < fen.size() && fen[i] == ' ') ++i;
-        size_t j = i;
-        while (j < fen.size() && fen[j] != ' ') ++j;
-        if (j > i) fields[n++] = fen.substr(i, j - i);
-        i = j;
-    }
-    auto swap_case = [](char c) {
-        if (c >= 'a' && c <= 'z') return char(c - 'a' + 'A');
-        if (c >= 'A' && c <= 'Z') return char(c - 'A' + 'a');
-        return c;
-    };
-    std::string ranks[8], placement;
-    size_t r = 0;
-    for (char c : fields[0]) {
-        if (c == '/') ++r;
-        else if (r < 8) ranks[r] += swap_case(c);
-    }
-    for (int k = 7; k >= 0; --k) placement += ranks[k] + (k ? "/" : "");
-    std::string castling;
-    for (char c : std::string("KQkq"))
-        if (fields[2].find(swap_case(c)) != std::string::npos) castling += c;
-    if (castling.empty()) castling = "-";
-    std::string ep = fields[3];
-    if (ep.size() == 2) ep[1] = char('1' + ('8' - ep[1]));
-    return placement + " " + (fields[1] == "w" ? "b" : "w") + " " + castling + " " + ep + " " +
-           (fields[4].empty() ? "0" : fields[4]) + " " + (fields[5].empty() ? "1" : fields[5]);
-}
 
 struct Rng {
     uint64_t state;

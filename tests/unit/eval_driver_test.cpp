@@ -14,6 +14,7 @@
 #include "eval/piece_square.h"
 #include "eval/score.h"
 #include "eval_driver_util.h"
+#include "eval_pieces_util.h"
 
 namespace {
 
@@ -330,6 +331,8 @@ TEST(EvalDriver, ColourFlipSymmetry) {
     int nonzero = 0;
     for (const std::string& fen : fens) {
         set_up_cold(fen);
+        // The deliberate asymmetries are listed, and tested, with the terms.
+        if (eval_test::known_colour_asymmetry()) continue;
         const PlyState a = *current_ply;
         set_up_cold(flip_fen(fen));
         const PlyState b = *current_ply;

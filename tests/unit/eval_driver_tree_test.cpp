@@ -16,6 +16,7 @@
 #include "board_test_util.h"
 #include "eval/evaluate.h"
 #include "eval_driver_util.h"
+#include "eval_pieces_util.h"
 
 namespace {
 
@@ -185,6 +186,8 @@ TEST(EvalDriverTree, ColourFlipSymmetryOfPlayedPositions) {
     EXPECT_GT(fens.size(), size_t(8000 / LOOP_SCALE));
     for (const std::string& fen : fens) {
         set_up_cold_legal(fen);
+        // The deliberate asymmetries are listed, and tested, with the terms.
+        if (eval_test::known_colour_asymmetry()) continue;
         const PlyState a = *current_ply;
         set_up_cold_legal(flip_fen(fen));
         EXPECT_EQ(a.eval, current_ply->eval) << fen;
