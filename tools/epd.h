@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 // The same position with colours exchanged and ranks mirrored.
 inline std::string flip_fen(const std::string& fen) {
@@ -34,10 +35,23 @@ inline std::string flip_fen(const std::string& fen) {
     for (char c : std::string("KQkq"))
         if (fields[2].find(swap_case(c)) != std::string::npos) castling += c;
     if (castling.empty()) castling = "-";
-    std::string ep = fields[3];
+    std::string ep = fields[3].empty() ? "-" : fields[3];
     if (ep.size() == 2) ep[1] = char('1' + ('8' - ep[1]));
     return placement + " " + (fields[1] == "w" ? "b" : "w") + " " + castling + " " + ep + " " +
            (fields[4].empty() ? "0" : fields[4]) + " " + (fields[5].empty() ? "1" : fields[5]);
+}
+
+// The FEN part (up to the first ';', trailing blanks dropped) of each
+// non-empty line of a file, at most limit of them.
+inline std::vector<std::string> read_fens(const std::string& file, size_t limit = size_t(-1)) {
+    std::vector<std::string> fens;
+    std::ifstream in(file);
+    for (std::string line; fens.size() < limit && std::getline(in, line);) {
+        line = line.substr(0, line.find(';'));
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (!line.empty()) fens.push_back(line);
+    }
+    return fens;
 }
 
 // Calls visit(fen, depth, count) for every ";Dn count" of an EPD file whose

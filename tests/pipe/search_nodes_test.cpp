@@ -4,52 +4,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/pipe/harness.h"
 #include "tests/pipe/search_lines.h"
+#include "tests/shared_data.h"
+#include "tools/epd.h"
 
 using namespace search_lines;
 
 namespace {
-
-std::string shared_data(const std::string& name) {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind('/')) + "/../../../shared/data/" + name;
-}
-
-std::vector<std::string> read_fens(const std::string& file, size_t limit) {
-    std::vector<std::string> fens;
-    std::ifstream in(shared_data(file));
-    for (std::string line; fens.size() < limit && std::getline(in, line);) {
-        line = line.substr(0, line.find(';'));
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        if (!line.empty()) fens.push_back(line);
-    }
-    return fens;
-}
-
-// The same position with colours exchanged and ranks mirrored.
-std::string flip_fen(const std::string& fen) {
-    const std::vector<std::string> f = words(fen);
-    auto swap_case = [](char c) { return char(c >= 'a' && c <= 'z' ? c - 32 : c >= 'A' && c <= 'Z' ? c + 32 : c); };
-    std::vector<std::string> ranks(1);
-    for (char c : f[0]) {
-        if (c == '/') ranks.emplace_back();
-        else ranks.back() += swap_case(c);
-    }
-    std::string placement;
-    for (size_t k = ranks.size(); k-- > 0;) placement += ranks[k] + (k ? "/" : "");
-    std::string castling;
-    for (char c : std::string("KQkq"))
-        if (f.size() > 2 && f[2].find(swap_case(c)) != std::string::npos) castling += c;
-    std::string ep = f.size() > 3 ? f[3] : "-";
-    if (ep.size() == 2) ep[1] = char('1' + ('8' - ep[1]));
-    return placement + " " + (f[1] == "w" ? "b" : "w") + " " + (castling.empty() ? "-" : castling) + " " + ep +
-           " " + (f.size() > 4 ? f[4] : "0") + " " + (f.size() > 5 ? f[5] : "1");
-}
 
 std::string flip_move(std::string m) {
     m[1] = char('1' + '8' - m[1]);
@@ -163,8 +128,8 @@ TEST(SearchNodes, SameSearchSameLines) {
 }
 
 TEST(SearchNodes, AnswersAreLegalAtSeveralDepths) {
-    std::vector<std::string> fens = read_fens("perft.epd", 100);
-    for (const std::string& f : read_fens("openings.epd", 6)) fens.push_back(f);
+    std::vector<std::string> fens = read_fens(shared_data("perft.epd"), 100);
+    for (const std::string& f : read_fens(shared_data("openings.epd"), 6)) fens.push_back(f);
     EngineProcess engine;
     skip_banner(engine);
     int answered = 0;

@@ -107,14 +107,7 @@ void expect_maps_match(const std::string& fen) {
     }
 }
 
-std::vector<std::string> epd_fens() {
-    std::vector<std::string> fens;
-    std::ifstream in(shared_data("perft.epd"));
-    std::string line;
-    while (std::getline(in, line))
-        if (line.find(';') != std::string::npos) fens.push_back(line.substr(0, line.find(';')));
-    return fens;
-}
+std::vector<std::string> epd_fens() { return read_fens(shared_data("perft.epd")); }
 
 // A random placement with both kings, written as FEN.
 std::string random_fen(Rng& rng) {

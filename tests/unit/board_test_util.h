@@ -9,6 +9,7 @@
 
 #include "board/setup.h"
 #include "board/state.h"
+#include "tests/shared_data.h"
 #include "tools/epd.h"
 
 namespace board_test {
@@ -45,11 +46,7 @@ struct Rng {
     int below(int n) { return int(next() % uint64_t(n)); }
 };
 
-// Reference data lives in shared/ beside the repository.
-inline std::string shared_data(const std::string& name) {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind('/')) + "/../../../shared/data/" + name;
-}
+using ::shared_data;
 
 // Under the sanitizers loops run smaller.
 #if defined(__SANITIZE_ADDRESS__)

@@ -17,15 +17,8 @@ using board_test::Rng;
 
 // The FENs of the shared data files.
 inline std::vector<std::string> data_fens() {
-    std::vector<std::string> fens;
-    for (const char* name : {"perft.epd", "openings.epd"}) {
-        std::ifstream in(board_test::shared_data(name));
-        std::string line;
-        while (std::getline(in, line)) {
-            const std::string fen = line.substr(0, line.find(';'));
-            if (fen.find('/') != std::string::npos) fens.push_back(fen);
-        }
-    }
+    std::vector<std::string> fens = read_fens(board_test::shared_data("perft.epd"));
+    for (const std::string& fen : read_fens(board_test::shared_data("openings.epd"))) fens.push_back(fen);
     return fens;
 }
 

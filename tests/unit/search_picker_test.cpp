@@ -76,13 +76,8 @@ std::vector<std::string> texts(const std::vector<Returned>& r, uint32_t state) {
 }
 
 std::vector<std::string> fens() {
-    std::vector<std::string> out;
-    for (const char* file : {"perft.epd", "openings.epd"}) {
-        std::ifstream in(shared_data(file));
-        std::string line;
-        while (std::getline(in, line))
-            if (!line.empty()) out.push_back(line.substr(0, line.find(';')));
-    }
+    std::vector<std::string> out = read_fens(shared_data("perft.epd"));
+    for (const std::string& fen : read_fens(shared_data("openings.epd"))) out.push_back(fen);
     return out;
 }
 

@@ -162,13 +162,9 @@ TEST(SearchPv, NoRoomLeftReturnsTheEvaluation) {
 }
 
 std::vector<std::string> corpus(size_t count) {
-    std::vector<std::string> out;
-    for (const char* file : {"perft.epd", "openings.epd"}) {
-        std::ifstream in(board_test::shared_data(file));
-        std::string line;
-        while (std::getline(in, line) && out.size() < count)
-            if (!line.empty()) out.push_back(line.substr(0, line.find(';')));
-    }
+    std::vector<std::string> out = read_fens(board_test::shared_data("perft.epd"), count);
+    for (const std::string& fen : read_fens(board_test::shared_data("openings.epd"), count - out.size()))
+        out.push_back(fen);
     return out;
 }
 

@@ -36,15 +36,7 @@ std::vector<std::string> list_texts() {
     return texts;
 }
 
-std::vector<std::string> perft_fens() {
-    std::vector<std::string> fens;
-    std::ifstream in(board_test::shared_data("perft.epd"));
-    for (std::string line; std::getline(in, line);) {
-        line = line.substr(0, line.find(';'));
-        if (!line.empty()) fens.push_back(line);
-    }
-    return fens;
-}
+std::vector<std::string> perft_fens() { return read_fens(board_test::shared_data("perft.epd")); }
 
 }  // namespace
 
