@@ -6,32 +6,9 @@
 #include <string>
 
 #include "uci/input.h"
+#include "tests/unit/pipe_input.h"
 
 namespace {
-
-struct PipeInput {
-    int fds[2];
-    PipeInput() {
-        EXPECT_EQ(pipe(fds), 0);
-        input_reset(fds[0]);
-    }
-    ~PipeInput() {
-        close(fds[0]);
-        if (fds[1] >= 0) close(fds[1]);
-    }
-    void write_all(const std::string& s) {
-        size_t done = 0;
-        while (done < s.size()) {
-            ssize_t n = write(fds[1], s.data() + done, s.size() - done);
-            ASSERT_GT(n, 0);
-            done += size_t(n);
-        }
-    }
-    void close_write() {
-        close(fds[1]);
-        fds[1] = -1;
-    }
-};
 
 char line[INPUT_LINE_MAX + 1];
 

@@ -13,32 +13,9 @@
 #include "board/state.h"
 #include "uci/control.h"
 #include "uci/input.h"
+#include "tests/unit/pipe_input.h"
 
 namespace {
-
-struct PipeInput {
-    int fds[2];
-    PipeInput() {
-        EXPECT_EQ(pipe(fds), 0);
-        input_reset(fds[0]);
-    }
-    ~PipeInput() {
-        close(fds[0]);
-        if (fds[1] >= 0) close(fds[1]);
-    }
-    void write_all(const std::string& s) {
-        EXPECT_EQ(write(fds[1], s.data(), s.size()), ssize_t(s.size()));
-    }
-    void close_write() {
-        close(fds[1]);
-        fds[1] = -1;
-    }
-    // The descriptor itself has nothing left to read.
-    bool descriptor_empty() {
-        pollfd p{fds[0], POLLIN, 0};
-        return ::poll(&p, 1, 0) == 0;
-    }
-};
 
 // The limits and flags of a "go" without any limit, just started.
 void fresh_search() {

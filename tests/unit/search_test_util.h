@@ -28,6 +28,7 @@
 #include "uci/control.h"
 #include "uci/go.h"
 #include "uci/input.h"
+#include "tests/unit/pipe_input.h"
 
 namespace search_test {
 
@@ -45,23 +46,6 @@ inline void prepare_engine() {
     }
     tt_resize(4);
 }
-
-// Input from a pipe whose write end stays open, so the polls see no lines
-// and no end of input unless a test writes them.
-struct PipeInput {
-    int fds[2] = {-1, -1};
-    PipeInput() {
-        EXPECT_EQ(pipe(fds), 0);
-        input_reset(fds[0]);
-    }
-    ~PipeInput() {
-        close(fds[0]);
-        if (fds[1] >= 0) close(fds[1]);
-    }
-    void write_all(const std::string& s) {
-        EXPECT_EQ(write(fds[1], s.data(), s.size()), ssize_t(s.size()));
-    }
-};
 
 // A new game, options as after "uci" without its output, then a position
 // command (the text after "position ").
