@@ -206,6 +206,9 @@ void uci_step() {
     if (starts_with(line, "go")) {
         parse_go(line);
         start_search();
+        // The search's polls read later lines into the same buffer; the last
+        // of them was dropped (or acted on) there and must not act again.
+        return;
     }
     if (starts_with(line, "position")) uci_position(skip(line, 9));
     if (std::strcmp(line, "uci") == 0) uci_identify();

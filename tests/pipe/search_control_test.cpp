@@ -161,3 +161,24 @@ TEST(SearchControl, UciPositionGoAndSetoptionAreDroppedDuringASearch) {
     ASSERT_FALSE(second.best.empty());
     expect_legal_lines(board_after(fen), second, "second search");
 }
+
+// A search that ends by itself after it has read and dropped a line: the
+// dropped line must stay dropped once the search is over, even though it was
+// the last line read.
+TEST(SearchControl, LinesDroppedByASearchThatEndsByItselfStayDropped) {
+    EngineProcess engine;
+    skip_banner(engine);
+    for (const char* dropped : {"uci", "position startpos moves e2e4"}) {
+        engine.send("position startpos");
+        SearchOutput out;
+        const long long started = now_ms();
+        // One write: the dropped line is waiting at the first poll.
+        engine.write_raw(std::string("go depth 2\n") + dropped + "\n");
+        finish_search(engine, out, started);
+        expect_legal_lines(board_after(START_FEN), out, dropped);
+        EXPECT_TRUE(engine.fence().empty()) << dropped;
+        // Still the start position: white answers.
+        const SearchOutput next = go(engine, "go depth 1");
+        expect_legal_lines(board_after(START_FEN), next, dropped);
+    }
+}
