@@ -71,7 +71,7 @@ void ucinewgame() {
 }  // namespace
 
 long long parse_decimal(const char* text) {
-    while (*text == ' ' || *text == '\t') ++text;
+    while (*text == ' ') ++text;
     bool negative = false;
     if (*text == '+' || *text == '-') negative = *text++ == '-';
     const long long limit = 1LL << 62;

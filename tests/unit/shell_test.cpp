@@ -101,6 +101,7 @@ TEST(Parsing, DecimalNumbersSaturate) {
     EXPECT_EQ(parse_decimal("abc"), 0);
     EXPECT_EQ(parse_decimal(""), 0);
     EXPECT_EQ(parse_decimal("- 5"), 0);
+    EXPECT_EQ(parse_decimal("\t64"), 0);  // only blanks are skipped
     EXPECT_EQ(parse_decimal("99999999999999999999999999"), 1LL << 62);
     EXPECT_EQ(parse_decimal("-99999999999999999999999999"), -(1LL << 62));
 }
