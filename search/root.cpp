@@ -10,6 +10,7 @@
 #include "eval/evaluate.h"
 #include "search/nodes.h"
 #include "search/output.h"
+#include "search/side_calls.h"
 #include "search/tt.h"
 #include "uci/control.h"
 
@@ -49,16 +50,6 @@ constexpr int32_t CURRMOVE_ABOVE_DEPTH = 18;
 constexpr int64_t CURRMOVE_AFTER = 4000000;
 
 template <Side S>
-Bitboard own_checkers() {
-    return S == WHITE ? current_ply->white_king_checkers : current_ply->black_king_checkers;
-}
-
-template <Side S>
-Bitboard enemy_checkers() {
-    return S == WHITE ? current_ply->black_king_checkers : current_ply->white_king_checkers;
-}
-
-template <Side S>
 bool root_in_check() {
     const int king = S == WHITE ? position.white_king_square : position.black_king_square;
     const Bitboard enemy_attacks = S == WHITE ? current_ply->black_attacks : current_ply->white_attacks;
@@ -67,27 +58,20 @@ bool root_in_check() {
 
 template <Side S>
 MoveListEntry* generate_root_moves(MoveListEntry* list, MoveListEntry* end, bool in_check) {
-    if constexpr (S == WHITE) {
-        if (in_check) return gen_evasions_white(list, end, ~Bitboard(0));
-        return gen_quiet_moves_white(gen_captures_white(list, end, position.piece_bb[BLACK_PIECES]), end);
-    } else {
-        if (in_check) return gen_evasions_black(list, end, ~Bitboard(0));
-        return gen_quiet_moves_black(gen_captures_black(list, end, position.piece_bb[WHITE_PIECES]), end);
-    }
+    if (in_check) return side_calls::gen_evasions<S>(list, end, ~Bitboard(0));
+    return side_calls::gen_quiet_moves<S>(
+        side_calls::gen_captures<S>(list, end, position.piece_bb[side_calls::enemy_pieces<S>()]), end);
 }
 
-template <Side S>
-bool pseudo_legal(Move m) {
-    return S == WHITE ? move_is_pseudo_legal_white(m) : move_is_pseudo_legal_black(m);
-}
-
-// Makes the move without the poll and tells whether it leaves the own king
-// safe; the position is back as it was on return.
-template <Side S>
-bool legal_without_poll(Move m) {
-    make_move_no_poll(m);
+// Makes the move, evaluates it in full and tells whether it leaves the own
+// king safe; the position is back as it was on return. Only the legality
+// filter's makes count and may poll.
+template <Side S, bool Poll>
+bool keeps_king_safe(Move m) {
+    if constexpr (Poll) make_move<S>(m);
+    else make_move_no_poll(m);
     evaluate(FULL_WINDOW_LO, FULL_WINDOW_HI, NULL_MOVE);
-    const bool legal = own_checkers<S>() == 0;
+    const bool legal = side_calls::own_checkers<S>(current_ply) == 0;
     unmake_move<S>(m);
     return legal;
 }
@@ -114,11 +98,7 @@ void filter_root_list() {
     int kept = 0;
     for (int i = 0; root_move_list[i]; ++i) {
         const Move m = Move(root_move_list[i] & ENTRY_MOVE_MASK);
-        make_move<S>(m);
-        evaluate(FULL_WINDOW_LO, FULL_WINDOW_HI, NULL_MOVE);
-        const bool legal = own_checkers<S>() == 0;
-        unmake_move<S>(m);
-        if (legal) root_move_list[kept++] = m;
+        if (keeps_king_safe<S, true>(m)) root_move_list[kept++] = m;
     }
     root_move_list[kept] = 0;
 }
@@ -168,7 +148,7 @@ bool instant_reply_possible_for(const RootProbe& p) {
     if (control.instant_move_allowed != 1 || last < INSTANT_MIN_DEPTH) return false;
     if (p.exact_value <= -DECISIVE_SCORE || p.exact_value >= DECISIVE_SCORE) return false;
     if (control.no_time_limit || control.pondering) return false;
-    return pseudo_legal<S>(p.exact_move) && legal_without_poll<S>(p.exact_move);
+    return side_calls::pseudo_legal<S>(p.exact_move) && keeps_king_safe<S, false>(p.exact_move);
 }
 
 // A new best root move is printed in analysis, and otherwise only when the
@@ -207,7 +187,7 @@ int32_t search_root(int32_t alpha, int32_t beta, int32_t d) {
         const Move m = Move(root_move_list[i] & ENTRY_MOVE_MASK);
         make_move<S>(m);
         evaluate(FULL_WINDOW_LO, FULL_WINDOW_HI, m);
-        const bool gives_check = enemy_checkers<S>() != 0;
+        const bool gives_check = side_calls::enemy_checkers<S>(current_ply) != 0;
         const int32_t nd = d - 2 + (gives_check ? 1 : 0);
 
         if (d > CURRMOVE_ABOVE_DEPTH && clock_now() - control.go_start_time > CURRMOVE_AFTER) {
@@ -334,6 +314,15 @@ void iterative_deepening() {
     }
 }
 
+template <Side S>
+Move first_generated_legal_move_for() {
+    MoveListEntry list[ROOT_LIST_SIZE];
+    generate_root_moves<S>(list, list + ROOT_LIST_SIZE, root_in_check<S>());
+    for (const MoveListEntry* e = list; *e; ++e)
+        if (keeps_king_safe<S, false>(Move(*e & ENTRY_MOVE_MASK))) return Move(*e & ENTRY_MOVE_MASK);
+    return NULL_MOVE;
+}
+
 }  // namespace
 
 RootProbe probe_root() {
@@ -373,17 +362,7 @@ Move first_legal_root_move() {
 
 Move first_generated_legal_move() {
     evaluate(FULL_WINDOW_LO, FULL_WINDOW_HI, NULL_MOVE);
-    MoveListEntry list[ROOT_LIST_SIZE];
-    if (position.side_to_move) {
-        generate_root_moves<WHITE>(list, list + ROOT_LIST_SIZE, root_in_check<WHITE>());
-        for (const MoveListEntry* e = list; *e; ++e)
-            if (legal_without_poll<WHITE>(Move(*e & ENTRY_MOVE_MASK))) return Move(*e & ENTRY_MOVE_MASK);
-    } else {
-        generate_root_moves<BLACK>(list, list + ROOT_LIST_SIZE, root_in_check<BLACK>());
-        for (const MoveListEntry* e = list; *e; ++e)
-            if (legal_without_poll<BLACK>(Move(*e & ENTRY_MOVE_MASK))) return Move(*e & ENTRY_MOVE_MASK);
-    }
-    return NULL_MOVE;
+    return position.side_to_move ? first_generated_legal_move_for<WHITE>() : first_generated_legal_move_for<BLACK>();
 }
 
 void iterative_deepening_white() { iterative_deepening<WHITE>(); }
