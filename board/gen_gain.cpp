@@ -6,19 +6,6 @@ using namespace board_detail;
 
 namespace {
 
-// Descending by the whole entry as unsigned: by gain (a negative gain's bits
-// sort above every positive one), then origin, then destination. Insertion
-// from the back suits the short lists a positive threshold leaves.
-void sort_descending(MoveListEntry* list, MoveListEntry* end) {
-    const ptrdiff_t n = end - list;
-    for (ptrdiff_t i = n - 2; i >= 0; --i) {
-        const MoveListEntry v = list[i];
-        ptrdiff_t j = i;
-        for (; j + 1 < n && list[j + 1] > v; ++j) list[j] = list[j + 1];
-        list[j] = v;
-    }
-}
-
 template <Side S>
 MoveListEntry* gen_gain_side(MoveListEntry* list, MoveListEntry* list_end, int32_t threshold) {
     using I = SideInfo<S>;
@@ -60,7 +47,9 @@ MoveListEntry* gen_gain_side(MoveListEntry* list, MoveListEntry* list_end, int32
     }
 
     MoveListEntry* end = w.finish();
-    sort_descending(list, end);
+    // By gain (a negative gain's bits sort above every positive one), then
+    // origin, then destination.
+    sort_entries_descending(list, end);
     return end;
 }
 

@@ -20,6 +20,22 @@ constexpr uint32_t GOOD_CAPTURE_BITS = 0x300000;
 
 void init_capture_order();
 
+// Stable insertion sort of [first, last) in descending order of key(entry):
+// equal keys keep their order. Lists are short, and often nearly sorted.
+template <typename Key>
+inline void sort_entries_descending(MoveListEntry* first, MoveListEntry* last, Key key) {
+    for (MoveListEntry* i = first; i < last; ++i) {
+        const MoveListEntry x = *i;
+        MoveListEntry* j = i;
+        for (; j > first && key(j[-1]) < key(x); --j) *j = j[-1];
+        *j = x;
+    }
+}
+// The same by the whole entry compared as unsigned.
+inline void sort_entries_descending(MoveListEntry* first, MoveListEntry* last) {
+    sort_entries_descending(first, last, [](MoveListEntry e) { return e; });
+}
+
 MoveListEntry* gen_captures_white(MoveListEntry* list, MoveListEntry* list_end, Bitboard targets);
 MoveListEntry* gen_captures_black(MoveListEntry* list, MoveListEntry* list_end, Bitboard targets);
 // The side to move's captures onto mask's enemy pieces.

@@ -37,8 +37,8 @@ int prepare_evasions(MovePicker& p, Move hash_move) {
     MoveListEntry* list = p.moves;
     const int n = int(side_calls::gen_evasions<S>(list, list + MOVE_LIST_SIZE, ~Bitboard(0)) - list);
     const Move k1 = current_ply->killer1, k2 = current_ply->killer2;
-    for (int i = n - 1; i >= 0; --i) {
-        MoveListEntry e = list[i];
+    for (int i = 0; i < n; ++i) {
+        MoveListEntry& e = list[i];
         const Move m = Move(e & ENTRY_MOVE_MASK);
         if (m == hash_move) {
             e |= 0xffff0000u;
@@ -51,13 +51,8 @@ int prepare_evasions(MovePicker& p, Move hash_move) {
                 e |= uint32_t(history_table[position.board[move_from(m)]][move_to(m)]) << 15;
             }
         }
-        int j = i + 1;
-        while (j < n && list[j] > e) {
-            list[j - 1] = list[j];
-            ++j;
-        }
-        list[j - 1] = e;
     }
+    sort_entries_descending(list, list + n);
     return n;
 }
 

@@ -81,19 +81,13 @@ inline bool killer_fits(uint32_t k, uint32_t hash_move) {
 // the whole entry (a stable insertion sort).
 inline void order_quiet_moves(MoveListEntry* list, MoveListEntry* last, uint32_t hash_move, uint32_t k1,
                               uint32_t k2) {
-    uint32_t n = 0;
+    MoveListEntry* kept = list;
     for (MoveListEntry* e = list; e < last; ++e) {
         const uint32_t m = *e & ENTRY_MOVE_MASK;
-        if (m == hash_move || m == k1 || m == k2) continue;
-        const MoveListEntry x = *e;
-        uint32_t j = n++;
-        while (j > 0 && list[j - 1] < x) {
-            list[j] = list[j - 1];
-            --j;
-        }
-        list[j] = x;
+        if (m != hash_move && m != k1 && m != k2) *kept++ = *e;
     }
-    list[n] = 0;
+    sort_entries_descending(list, kept);
+    *kept = 0;
 }
 
 }  // namespace picker_detail

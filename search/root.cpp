@@ -76,21 +76,6 @@ bool keeps_king_safe(Move m) {
     return legal;
 }
 
-// Stable insertion sort in descending order of key(entry).
-template <typename Key>
-void sort_descending(MoveListEntry* list, Key key) {
-    if (!list[0]) return;
-    for (int i = 1; list[i]; ++i) {
-        const MoveListEntry x = list[i];
-        int j = i;
-        while (j > 0 && key(list[j - 1]) < key(x)) {
-            list[j] = list[j - 1];
-            --j;
-        }
-        list[j] = x;
-    }
-}
-
 // Keeps the moves that do not leave the own king attacked, as bare moves,
 // in generated order. Its makes count and may poll.
 template <Side S>
@@ -101,6 +86,12 @@ void filter_root_list() {
         if (keeps_king_safe<S, true>(m)) root_move_list[kept++] = m;
     }
     root_move_list[kept] = 0;
+}
+
+int root_list_length() {
+    int n = 0;
+    while (root_move_list[n]) ++n;
+    return n;
 }
 
 // Captures first by most valuable victim, then least valuable mover; a
@@ -121,14 +112,9 @@ void order_root_list(Move hash_move) {
         for (int i = 0; root_move_list[i]; ++i)
             if (root_move_list[i] == hash_move) root_move_list[i] |= HASH_MOVE_KEY;
     }
-    sort_descending(root_move_list, [](MoveListEntry e) { return e; });
+    sort_entries_descending(root_move_list, root_move_list + root_list_length());
 }
 
-int root_list_length() {
-    int n = 0;
-    while (root_move_list[n]) ++n;
-    return n;
-}
 
 template <Side S>
 int prepare_root_list_for(Move hash_move) {
@@ -240,7 +226,8 @@ int32_t search_root(int32_t alpha, int32_t beta, int32_t d) {
         }
         if (v >= beta) break;
     }
-    sort_descending(root_move_list, [](MoveListEntry e) { return e >> 16; });
+    sort_entries_descending(root_move_list, root_move_list + root_list_length(),
+                            [](MoveListEntry e) { return e >> 16; });
     control.root_depth = d;
     return best;
 }
