@@ -72,7 +72,7 @@ inline void move_castle_rook(const CastleRook& r) {
 
 }  // namespace board_detail
 
-template <Side S>
+template <Side S, bool CountAndPoll = true>
 inline void make_move(Move m) {
     using namespace board_detail;
     constexpr int OWN = S == WHITE ? WHITE_PIECES : BLACK_PIECES;
@@ -85,12 +85,15 @@ inline void make_move(Move m) {
     constexpr int PROMOTION_ROW = S == WHITE ? 0 : 8;
 
     // The poll runs before anything is touched, so a halt never leaves a
-    // half-made move behind.
-    if constexpr (S == WHITE) {
-        ++nodes_white_moves;
-        if ((nodes_white_moves & 4095) == 0 && control.searching) node_count_poll();
-    } else {
-        ++nodes_black_moves;
+    // half-made move behind. A caller that counts and polls itself passes
+    // CountAndPoll = false.
+    if constexpr (CountAndPoll) {
+        if constexpr (S == WHITE) {
+            ++nodes_white_moves;
+            if ((nodes_white_moves & (NODE_POLL_INTERVAL - 1)) == 0 && control.searching) node_count_poll();
+        } else {
+            ++nodes_black_moves;
+        }
     }
 
     const int from = move_from(m), to = move_to(m), kind = move_kind(m);
@@ -266,7 +269,7 @@ inline void unmake_last_move(Move m) {
 // mostly, without counting it.
 inline void make_move_no_poll(Move m) {
     if (position.side_to_move) {
-        if (nodes_white_moves & 4095) --nodes_white_moves;
+        if (nodes_white_moves & (NODE_POLL_INTERVAL - 1)) --nodes_white_moves;
         make_move_white(m);
     } else {
         --nodes_black_moves;

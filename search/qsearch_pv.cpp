@@ -58,19 +58,14 @@ MoveListEntry take_greatest(MoveListEntry* from, MoveListEntry* last) {
     return x;
 }
 
-// White's make at the gain-move site: the count and the poll happen as in
-// every white make, but the poll is the time check with no plies.
+// White's make at the gain-move site: counted as every white make, but the
+// poll here is the time check with no plies.
 template <Side S>
 void make_gain_move(Move m) {
     if constexpr (S == WHITE) {
         ++nodes_white_moves;
         if ((nodes_white_moves & (NODE_POLL_INTERVAL - 1)) == 0 && control.searching) check_time_and_input(0);
-        --nodes_white_moves;
-        // make counts the move again; its own poll must not fire as well.
-        const uint8_t searching = control.searching;
-        control.searching = 0;
-        make_move<WHITE>(m);
-        control.searching = searching;
+        make_move<WHITE, false>(m);
     } else {
         make_move<BLACK>(m);
     }
