@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "board/gen_common.h"
 #include "board/keys.h"
 #include "board/state.h"
 #include "board/tables.h"
@@ -75,14 +76,7 @@ inline void move_castle_rook(const CastleRook& r) {
 template <Side S, bool CountAndPoll = true>
 inline void make_move(Move m) {
     using namespace board_detail;
-    constexpr int OWN = S == WHITE ? WHITE_PIECES : BLACK_PIECES;
-    constexpr int ENEMY = S == WHITE ? BLACK_PIECES : WHITE_PIECES;
-    constexpr PieceCode PAWN = S == WHITE ? WHITE_PAWN : BLACK_PAWN;
-    constexpr PieceCode KING = S == WHITE ? WHITE_KING : BLACK_KING;
-    constexpr PieceCode ROOK = S == WHITE ? WHITE_ROOK : BLACK_ROOK;
-    constexpr PieceCode ENEMY_PAWN = S == WHITE ? BLACK_PAWN : WHITE_PAWN;
-    constexpr PieceCode DARK_BISHOP = S == WHITE ? WHITE_DARK_BISHOP : BLACK_DARK_BISHOP;
-    constexpr int PROMOTION_ROW = S == WHITE ? 0 : 8;
+    using I = SideInfo<S>;
 
     // The poll runs before anything is touched, so a halt never leaves a
     // half-made move behind. A caller that counts and polls itself passes
@@ -119,7 +113,7 @@ inline void make_move(Move m) {
 
     board[from] = EMPTY;
     st->pst_score += piece_square[p][to] - piece_square[p][from];
-    bb[OWN] &= square_clear[from];
+    bb[I::OWN] &= square_clear[from];
     bb[p] &= square_clear[from];
     clear_occupancy(from);
     const uint64_t step_key = hash_key_piece[p][from] ^ hash_key_piece[p][to];
@@ -128,19 +122,19 @@ inline void make_move(Move m) {
     const PieceCode c = board[to];
     st->captured = c;
     position.side_to_move ^= 1;
-    if (p == PAWN || p == KING) st->pawn_key ^= step_key;
-    if (p == KING) {
+    if (p == I::PAWN || p == I::KING) st->pawn_key ^= step_key;
+    if (p == I::KING) {
         if constexpr (S == WHITE) position.white_king_square = Square(to);
         else position.black_king_square = Square(to);
     }
 
     if (c) {
-        bb[ENEMY] &= square_clear[to];
+        bb[I::ENEMY] &= square_clear[to];
         bb[c] &= square_clear[to];
         st->pst_score -= piece_square[c][to];
         st->material_word -= material_increment[c];
         st->key ^= hash_key_piece[c][to];
-        if (c == ENEMY_PAWN) st->pawn_key ^= hash_key_piece[c][to];
+        if (c == I::ENEMY_PAWN) st->pawn_key ^= hash_key_piece[c][to];
         st->halfmove_clock = 0;
     } else {
         set_occupancy(to);
@@ -151,42 +145,42 @@ inline void make_move(Move m) {
                                              : (short_side ? CASTLE_ROOK_BLACK_SHORT : CASTLE_ROOK_BLACK_LONG);
             move_castle_rook<S>(r);
             board[r.from] = EMPTY;
-            board[r.to] = ROOK;
-            st->pst_score += piece_square[ROOK][r.to] - piece_square[ROOK][r.from];
-            st->key ^= hash_key_piece[ROOK][r.from] ^ hash_key_piece[ROOK][r.to];
+            board[r.to] = I::ROOK;
+            st->pst_score += piece_square[I::ROOK][r.to] - piece_square[I::ROOK][r.from];
+            st->key ^= hash_key_piece[I::ROOK][r.from] ^ hash_key_piece[I::ROOK][r.to];
         }
     }
 
     board[to] = p;
-    bb[OWN] |= square_bit[to];
+    bb[I::OWN] |= square_bit[to];
     bb[p] |= square_bit[to];
 
-    if (p == PAWN) {
+    if (p == I::PAWN) {
         st->halfmove_clock = 0;
         if (kind == MOVE_EN_PASSANT) {
             const int victim = to ^ 8;
-            st->material_word -= material_increment[ENEMY_PAWN];
-            st->pst_score -= piece_square[ENEMY_PAWN][victim];
-            bb[ENEMY] &= square_clear[victim];
-            bb[ENEMY_PAWN] &= square_clear[victim];
+            st->material_word -= material_increment[I::ENEMY_PAWN];
+            st->pst_score -= piece_square[I::ENEMY_PAWN][victim];
+            bb[I::ENEMY] &= square_clear[victim];
+            bb[I::ENEMY_PAWN] &= square_clear[victim];
             clear_occupancy(victim);
-            st->key ^= hash_key_piece[ENEMY_PAWN][victim];
-            st->pawn_key ^= hash_key_piece[ENEMY_PAWN][victim];
+            st->key ^= hash_key_piece[I::ENEMY_PAWN][victim];
+            st->pawn_key ^= hash_key_piece[I::ENEMY_PAWN][victim];
             board[victim] = EMPTY;
         } else if (kind >= MOVE_PROMOTE_KNIGHT) {
-            PieceCode n = promotion_piece[PROMOTION_ROW + kind];
-            if (kind == MOVE_PROMOTE_BISHOP && (DARK_SQUARES & square_bit[to])) n = DARK_BISHOP;
+            PieceCode n = promotion_piece[I::OFFSET + kind];
+            if (kind == MOVE_PROMOTE_BISHOP && (DARK_SQUARES & square_bit[to])) n = I::DARK_BISHOP;
             if (bb[n]) st->material_word |= MATERIAL_UNUSUAL;
             board[to] = n;
-            bb[PAWN] &= square_clear[to];
+            bb[I::PAWN] &= square_clear[to];
             bb[n] |= square_bit[to];
-            st->pst_score += piece_square[n][to] - piece_square[PAWN][to];
-            st->material_word += material_increment[n] - material_increment[PAWN];
-            st->pawn_key ^= hash_key_piece[PAWN][to];
-            st->key ^= hash_key_piece[PAWN][to] ^ hash_key_piece[n][to];
+            st->pst_score += piece_square[n][to] - piece_square[I::PAWN][to];
+            st->material_word += material_increment[n] - material_increment[I::PAWN];
+            st->pawn_key ^= hash_key_piece[I::PAWN][to];
+            st->key ^= hash_key_piece[I::PAWN][to] ^ hash_key_piece[n][to];
         } else if ((to ^ from) == 16) {
             const Bitboard takers = S == WHITE ? ep_neighbours_rank4[file_of(to)] : ep_neighbours_rank5[file_of(to)];
-            if (bb[ENEMY_PAWN] & takers) {
+            if (bb[I::ENEMY_PAWN] & takers) {
                 st->ep_square = Square((from + to) / 2);
                 st->key ^= hash_key_ep[file_of(to)];
             }
@@ -199,12 +193,7 @@ inline void make_move(Move m) {
 template <Side S>
 inline void unmake_move(Move m) {
     using namespace board_detail;
-    constexpr int OWN = S == WHITE ? WHITE_PIECES : BLACK_PIECES;
-    constexpr int ENEMY = S == WHITE ? BLACK_PIECES : WHITE_PIECES;
-    constexpr PieceCode PAWN = S == WHITE ? WHITE_PAWN : BLACK_PAWN;
-    constexpr PieceCode KING = S == WHITE ? WHITE_KING : BLACK_KING;
-    constexpr PieceCode ROOK = S == WHITE ? WHITE_ROOK : BLACK_ROOK;
-    constexpr PieceCode ENEMY_PAWN = S == WHITE ? BLACK_PAWN : WHITE_PAWN;
+    using I = SideInfo<S>;
 
     const int from = move_from(m), to = move_to(m), kind = move_kind(m);
     PieceCode* board = position.board;
@@ -214,23 +203,23 @@ inline void unmake_move(Move m) {
     PieceCode p = board[to];
     if (kind >= MOVE_PROMOTE_KNIGHT) {
         bb[p] &= square_clear[to];
-        p = PAWN;
+        p = I::PAWN;
     }
     const PieceCode c = current_ply->captured;
     board[from] = p;
     board[to] = c;
-    if (p == KING) {
+    if (p == I::KING) {
         if constexpr (S == WHITE) position.white_king_square = Square(from);
         else position.black_king_square = Square(from);
     }
-    bb[OWN] |= square_bit[from];
+    bb[I::OWN] |= square_bit[from];
     bb[p] |= square_bit[from];
     set_occupancy(from);
-    bb[OWN] &= square_clear[to];
+    bb[I::OWN] &= square_clear[to];
     bb[p] &= square_clear[to];
 
     if (c) {
-        bb[ENEMY] |= square_bit[to];
+        bb[I::ENEMY] |= square_bit[to];
         bb[c] |= square_bit[to];
     } else {
         clear_occupancy(to);
@@ -240,12 +229,12 @@ inline void unmake_move(Move m) {
                                              : (short_side ? CASTLE_ROOK_BLACK_SHORT : CASTLE_ROOK_BLACK_LONG);
             move_castle_rook<S>(r);
             board[r.to] = EMPTY;
-            board[r.from] = ROOK;
+            board[r.from] = I::ROOK;
         } else if (kind == MOVE_EN_PASSANT) {
             const int victim = to ^ 8;
-            board[victim] = ENEMY_PAWN;
-            bb[ENEMY] |= square_bit[victim];
-            bb[ENEMY_PAWN] |= square_bit[victim];
+            board[victim] = I::ENEMY_PAWN;
+            bb[I::ENEMY] |= square_bit[victim];
+            bb[I::ENEMY_PAWN] |= square_bit[victim];
             set_occupancy(victim);
         }
     }
