@@ -10,13 +10,11 @@
 
 #include "board/setup.h"
 #include "board/state.h"
-#include "board/tables.h"
 #include "eval/evaluate.h"
-#include "eval/king_shelter.h"
-#include "eval/material.h"
 #include "eval/pawns.h"
 #include "eval/piece_square.h"
 #include "tools/bench_positions.h"
+#include "uci/startup.h"
 
 namespace {
 
@@ -53,10 +51,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     pawn_hash_alloc();
-    init_bitboard_tables();
-    init_king_shelter();
-    init_material_table();
-    init_piece_square_tables();
+    build_tables();
     eval_cache_clear();
 
     int64_t checksum = 0;

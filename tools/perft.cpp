@@ -19,9 +19,9 @@
 #include "board/perft.h"
 #include "board/setup.h"
 #include "board/state.h"
-#include "board/tables.h"
-#include "search/history.h"
 #include "tools/epd.h"
+#include "uci/startup.h"
+#include "eval/pawns.h"
 
 namespace {
 
@@ -70,9 +70,9 @@ int run_epd(const char* file, uint64_t max_leaves) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    history_reset();
-    init_capture_order();
-    init_bitboard_tables();
+    // Every set-up evaluates, so the evaluation's tables are needed too.
+    pawn_hash_alloc();
+    build_tables();
     if (argc >= 3 && std::strcmp(argv[1], "epd") == 0)
         return run_epd(argv[2], argc >= 4 ? std::strtoull(argv[3], nullptr, 10) : 100000000ULL);
     const bool divide = argc == 4 && std::strcmp(argv[1], "divide") == 0;

@@ -48,11 +48,7 @@ void print_banner() {
 
 int32_t processor_count() { return int32_t(sysconf(_SC_NPROCESSORS_ONLN)); }
 
-void engine_startup() {
-    set_fp_control();
-    print_banner();
-    pawn_hash_alloc();
-    tt_resize(DEFAULT_HASH_MB);
+void build_tables() {
     history_reset();
     init_capture_order();
     init_bitboard_tables();
@@ -60,5 +56,13 @@ void engine_startup() {
     init_material_table();
     init_piece_square_tables();
     init_kpk_bitbases();
+}
+
+void engine_startup() {
+    set_fp_control();
+    print_banner();
+    pawn_hash_alloc();
+    tt_resize(DEFAULT_HASH_MB);
+    build_tables();
     new_game();
 }

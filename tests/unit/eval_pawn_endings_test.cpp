@@ -34,14 +34,6 @@ using board_test::sq;
 using eval_test::set_up_as_child;
 using eval_test::set_up_cold;
 
-// Start-up builds the bitbases; so must the test program, before any test
-// evaluates a king-and-pawn ending.
-class KpkBitbases : public testing::Environment {
-public:
-    void SetUp() override { init_kpk_bitbases(); }
-};
-const testing::Environment* const kpk_bitbases = testing::AddGlobalTestEnvironment(new KpkBitbases);
-
 // The endgame half of the piece-square sum, added up afresh from the board.
 int endgame_pst_of_board() {
     PackedScore sum = 0;
