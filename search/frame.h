@@ -9,7 +9,9 @@
 #include <cstdint>
 
 #include "board/make.h"
+#include "board/keys.h"
 #include "board/state.h"
+#include "board/tables.h"
 #include "board/types.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
@@ -17,9 +19,13 @@
 #include "search/nodes.h"
 #include "search/side_calls.h"
 #include "search/tt.h"
+#include "uci/control.h"
 
 // Scouts accept values inside -SCOUT_VALUE_LIMIT..SCOUT_VALUE_LIMIT.
 constexpr int32_t SCOUT_VALUE_LIMIT = 29999;
+// Bounds at or below this lie in the mate range, where the in-check scouts
+// prune nothing: a pruned move might have been the only way out.
+constexpr int32_t MATE_RANGE_BOUND = -25000;
 
 // The move field of the record after the current one: the move last made
 // from this node (0 for a null move), or what the node wrote there.
@@ -79,11 +85,15 @@ inline bool scout_draw() {
 // the earlier entry on ties) and returns true with result when an entry's
 // bound answers the question at this depth. Cut nodes take no lower cutoff
 // from an all node's bound, all nodes no upper cutoff from a cut node's.
-template <Side S, ScoutKind K>
+// Outside check a lower bound proved by a null move (no move stored) is
+// trusted only while the side has a piece: with king and pawns alone passing
+// may be the only way to hold. In check no null move was ever tried, so
+// InCheck takes any lower bound.
+template <Side S, ScoutKind K, bool InCheck = false>
 inline bool scout_probe(uint64_t key, int32_t value, int32_t depth, Move& hash_move, int32_t& result) {
     TTEntry* bucket = tt_bucket(key);
     const uint32_t hi = tt_key_hi(key);
-    const bool pieces = has_pieces<S>(current_ply);
+    const bool pieces = InCheck || has_pieces<S>(current_ply);
     int hash_depth = 0;
     hash_move = 0;
     for (int i = 0; i < TT_BUCKET; ++i) {
@@ -189,3 +199,120 @@ inline void quiet_fail_high(Move m, int32_t depth) {
 inline void quiet_fail_low(Move m, int32_t depth) {
     history_lower(position.board[move_from(m)], move_to(m), depth);
 }
+
+// ---- Shared by the other scouts -----------------------------------------
+
+// A pawn of the side that has just arrived on to, no enemy pawn ahead of it
+// on its own or a neighbouring file, and at least as far up the board as
+// from_rank (counted from the side's own first rank, 0..7).
+template <Side S>
+inline bool passed_pawn_on(int to, int from_rank) {
+    constexpr PieceCode PAWN = side_calls::own<S>(WHITE_PAWN);
+    constexpr PieceCode ENEMY_PAWN = side_calls::enemy<S>(WHITE_PAWN);
+    if (position.board[to] != PAWN) return false;
+    const int rank = S == WHITE ? rank_of(to) : 7 - rank_of(to);
+    if (rank < from_rank) return false;
+    const Bitboard ahead = S == WHITE ? passed_pawn_mask_white[to] : passed_pawn_mask_black[to];
+    return !(ahead & position.piece_bb[ENEMY_PAWN]);
+}
+
+// The table key of a search that leaves one move out: its entries never mix
+// with those of the position's own searches, nor with those leaving out
+// another move.
+template <Side S>
+inline uint64_t exclusion_key(Move excluded) {
+    constexpr PieceCode OWN_KING = side_calls::own<S>(WHITE_KING);
+    constexpr PieceCode ENEMY_KING = side_calls::enemy<S>(WHITE_KING);
+    return current_ply->key ^ hash_key_piece[OWN_KING][move_from(excluded)] ^
+           hash_key_piece[ENEMY_KING][move_to(excluded)];
+}
+
+// The in-check order of generated evasions, sorted descending: captures keep
+// their ordering keys, then the two killers, then quiet evasions by history
+// (HistoryMask picks the history bits laid over the marker bit 15). The hash
+// move's entry becomes hash_entry: a tag that sorts it first, or 0, which
+// sorts it last and ends the list, where it was already searched.
+template <uint32_t HistoryMask>
+inline void order_evasions(MoveListEntry* list, MoveListEntry* last, Move hash_move, uint32_t hash_tag,
+                           bool drop_hash) {
+    const Move k1 = current_ply->killer1, k2 = current_ply->killer2;
+    for (MoveListEntry* e = list; e < last; ++e) {
+        const Move m = Move(*e & ENTRY_MOVE_MASK);
+        if (hash_move && m == hash_move) {
+            *e = drop_hash ? 0 : *e | hash_tag;
+        } else if (*e <= 0x80000000u) {  // captures keep their ordering key
+            if (m == k1) {
+                *e |= 0x7fff8000u;
+            } else if (m == k2) {
+                *e |= 0x7fff0000u;
+            } else {
+                *e |= (uint32_t(history_table[position.board[move_from(m)]][move_to(m)]) & HistoryMask) << 15;
+            }
+        }
+    }
+    sort_entries_descending(list, last);
+}
+
+// The probe of the quiescence searches: any stored bound of any depth that
+// answers the question ends the node; otherwise the move of the deepest
+// lower bound (the earlier entry on ties) becomes the hash move. Nothing is
+// written.
+inline bool quiescence_scout_probe(uint64_t key, int32_t value, Move& hash_move, int32_t& result) {
+    const TTEntry* bucket = tt_bucket(key);
+    const uint32_t hi = tt_key_hi(key);
+    int hash_depth = 0;
+    hash_move = 0;
+    for (int i = 0; i < TT_BUCKET; ++i) {
+        const TTEntry* e = &bucket[i];
+        if (e->key_hi != hi) continue;
+        if (e->depth_lower && e->value_lower >= value) {
+            result = e->value_lower;
+            return true;
+        }
+        if (e->depth_upper && e->value_upper < value) {
+            result = e->value_upper;
+            return true;
+        }
+        if (e->move && e->depth_lower > hash_depth) {
+            hash_move = e->move;
+            hash_depth = e->depth_lower;
+        }
+    }
+    return false;
+}
+
+// Takes the greatest entry of [from, last) and swaps it to the front. Entries
+// of one list are distinct, so the order taken is the same whatever the
+// order of the rest.
+inline MoveListEntry take_greatest(MoveListEntry* from, MoveListEntry* last) {
+    MoveListEntry* best = from;
+    for (MoveListEntry* e = from + 1; e < last; ++e)
+        if (*e > *best) best = e;
+    const MoveListEntry x = *best;
+    *best = *from;
+    *from = x;
+    return x;
+}
+
+// Marks the hash move's entry so that it is taken first.
+inline void tag_hash_move(MoveListEntry* list, MoveListEntry* last, Move hash_move, uint32_t tag) {
+    if (!hash_move) return;
+    for (MoveListEntry* e = list; e < last; ++e)
+        if ((*e & ENTRY_MOVE_MASK) == hash_move) *e |= tag;
+}
+
+// White's make where the quiescence searches poll by the time check with no
+// plies: counted as every white make, polled at the same counts.
+template <Side S>
+inline void make_move_time_polled(Move m) {
+    if constexpr (S == WHITE) {
+        ++nodes_white_moves;
+        if ((nodes_white_moves & (NODE_POLL_INTERVAL - 1)) == 0 && control.searching) check_time_and_input(0);
+        make_move<WHITE, false>(m);
+    } else {
+        make_move<BLACK>(m);
+    }
+}
+
+// floor(log2(x)) for x >= 1.
+inline int32_t floor_log2(uint32_t x) { return 31 - __builtin_clz(x); }

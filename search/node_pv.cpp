@@ -12,48 +12,23 @@ namespace {
 // Extension of a move, from the record it made (the mover is S).
 template <Side S>
 int32_t pv_extension(Move m, bool gives_check, bool in_check) {
-    constexpr PieceCode PAWN = side_calls::own<S>(WHITE_PAWN);
-    constexpr PieceCode ENEMY_PAWN = side_calls::enemy<S>(WHITE_PAWN);
     const int to = move_to(m);
-    // A promotion leaves the promoted piece there, so it is no pawn move.
-    const bool pawn = position.board[to] == PAWN;
-    const bool passed = pawn && !((S == WHITE ? passed_pawn_mask_white[to] : passed_pawn_mask_black[to]) &
-                                  position.piece_bb[ENEMY_PAWN]);
-    const bool deep = S == WHITE ? to >= 40 : to <= 23;
-    const bool advanced = S == WHITE ? to >= 24 : to <= 39;
-    if (passed && deep) return 2;
+    if (passed_pawn_on<S>(to, 5)) return 2;
     if (current_ply->captured) return 1;
     if (gives_check) return 1;
     if (in_check && (current_ply->material_word & 0xff) >= 18) return 1;
-    if (passed && advanced) return 1;
+    if (passed_pawn_on<S>(to, 3)) return 1;
     return 0;
 }
 
 // Evasions keyed for the picker's prepared list: the hash move first, then
-// captures by their own keys, the killers, and quiet evasions by history;
-// sorted descending, equal entries in generated order. Returns the count.
+// the in-check order. Returns the count.
 template <Side S>
 int prepare_evasions(MovePicker& p, Move hash_move) {
     MoveListEntry* list = p.moves;
-    const int n = int(side_calls::gen_evasions<S>(list, list + MOVE_LIST_SIZE, ~Bitboard(0)) - list);
-    const Move k1 = current_ply->killer1, k2 = current_ply->killer2;
-    for (int i = 0; i < n; ++i) {
-        MoveListEntry& e = list[i];
-        const Move m = Move(e & ENTRY_MOVE_MASK);
-        if (m == hash_move) {
-            e |= 0xffff0000u;
-        } else if (e <= 0x80000000u) {  // captures keep their ordering key
-            if (m == k1) {
-                e |= 0x7fff8000u;
-            } else if (m == k2) {
-                e |= 0x7fff0000u;
-            } else {
-                e |= uint32_t(history_table[position.board[move_from(m)]][move_to(m)]) << 15;
-            }
-        }
-    }
-    sort_entries_descending(list, list + n);
-    return n;
+    MoveListEntry* last = side_calls::gen_evasions<S>(list, list + MOVE_LIST_SIZE, ~Bitboard(0));
+    order_evasions<0xffff>(list, last, hash_move, 0xffff0000u, false);
+    return int(last - list);
 }
 
 }  // namespace

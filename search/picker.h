@@ -22,6 +22,8 @@ constexpr uint32_t PICK_QUIET_STAGE = 5;
 constexpr uint32_t PICK_CAPTURES_ONLY = 7;
 constexpr uint32_t PICK_PREPARED = 11;
 constexpr uint32_t PICK_GAIN = 12;
+// Entries returned in this state are the gain moves of the gain mode.
+constexpr uint32_t PICK_GAIN_STAGE = 16;
 
 struct MovePicker {
     uint32_t state;

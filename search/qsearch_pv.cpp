@@ -38,39 +38,6 @@ bool quiescence_probe(uint64_t key, int32_t alpha, int32_t beta, Move& hash_move
     return false;
 }
 
-// Marks the hash move's entry so that it comes first; a list end is never
-// taken for it.
-void tag_hash_move(MoveListEntry* list, MoveListEntry* last, Move hash_move, uint32_t tag) {
-    if (!hash_move) return;
-    for (MoveListEntry* e = list; e < last; ++e)
-        if ((*e & ENTRY_MOVE_MASK) == hash_move) *e |= tag;
-}
-
-// Takes the greatest entry of [from, last) (the nearest the front
-// among equals) and moves it to list[from].
-MoveListEntry take_greatest(MoveListEntry* from, MoveListEntry* last) {
-    MoveListEntry* best = from;
-    for (MoveListEntry* e = from + 1; e < last; ++e)
-        if (*e > *best) best = e;
-    const MoveListEntry x = *best;
-    for (MoveListEntry* e = best; e > from; --e) *e = e[-1];
-    *from = x;
-    return x;
-}
-
-// White's make at the gain-move site: counted as every white make, but the
-// poll here is the time check with no plies.
-template <Side S>
-void make_gain_move(Move m) {
-    if constexpr (S == WHITE) {
-        ++nodes_white_moves;
-        if ((nodes_white_moves & (NODE_POLL_INTERVAL - 1)) == 0 && control.searching) check_time_and_input(0);
-        make_move<WHITE, false>(m);
-    } else {
-        make_move<BLACK>(m);
-    }
-}
-
 // One move searched below a quiescence node: made and evaluated, skipped
 // when illegal (false), else v is its score. Checks go to the in-check twin.
 template <Side S>
@@ -179,7 +146,7 @@ int32_t qsearch_pv(int32_t alpha, int32_t beta, int32_t qdepth) {
             last = side_calls::gen_gain_moves<S>(list, list_end, alpha - e);
             for (MoveListEntry* at = list; at < last; ++at) {
                 const Move m = Move(*at & ENTRY_MOVE_MASK);
-                make_gain_move<S>(m);
+                make_move_time_polled<S>(m);
                 evaluate(FULL_WINDOW_LO, FULL_WINDOW_HI, m);
                 if (-current_ply->eval < alpha || side_calls::own_checkers<S>(current_ply) ||
                     side_calls::enemy_checkers<S>(current_ply)) {

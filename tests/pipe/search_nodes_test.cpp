@@ -46,13 +46,15 @@ std::vector<std::string> timeless(const std::vector<std::string>& lines) {
 TEST(SearchNodes, MatesAreAnnouncedAsMates) {
     struct Case {
         const char* fen;
-        int mate_in;
+        int mate_in, depth;
         const char* best;
     };
+    // The smothered mate starts with a queen sacrifice that the scouts near
+    // the horizon prune; only a deeper search proves it.
     const Case cases[] = {
-        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1, "a1a8"},
-        {"k7/8/2K5/8/8/8/8/7R w - - 0 1", 2, nullptr},
-        {"3r2k1/5Npp/8/8/2Q5/8/8/6K1 w - - 0 1", 3, "f7h6"},
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1, 2, "a1a8"},
+        {"k7/8/2K5/8/8/8/8/7R w - - 0 1", 2, 3, nullptr},
+        {"3r2k1/5Npp/8/8/2Q5/8/8/6K1 w - - 0 1", 3, 12, "f7h6"},
     };
     EngineProcess engine;
     skip_banner(engine);
@@ -61,7 +63,7 @@ TEST(SearchNodes, MatesAreAnnouncedAsMates) {
             const std::string fen = flip ? flip_fen(c.fen) : c.fen;
             engine.send("ucinewgame");
             engine.send("position fen " + fen);
-            const SearchOutput out = go(engine, "go depth " + std::to_string(c.mate_in + 1));
+            const SearchOutput out = go(engine, "go depth " + std::to_string(c.depth));
             EXPECT_EQ(out.final_line.score, "mate " + std::to_string(c.mate_in)) << fen;
             if (c.best) {
                 EXPECT_EQ(out.best, flip ? flip_move(c.best) : c.best) << fen;

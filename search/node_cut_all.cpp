@@ -1,0 +1,191 @@
+// The deep scouts out of check: cut nodes (expected to fail high), all nodes
+// (expected to fail low), and the search that leaves one move out to test
+// whether that move stands alone. They share the null-window frame and one
+// move loop; the kinds differ in the rules marked where they apply:
+//
+//                         cut                 all                 exclusion
+//   internal deepening    without hash move   -                   -
+//   singular extension    from depth 16       -                   -
+//   captures only from    48 d - 240          48 d - 192          48 d - 192
+//   late-move margin      1 << (d - 6), 35    5 << (d - 6), 35    6 << (d - 6), 30
+//   exchange pruning      -                   yes                 yes
+//   futility after make   count > 2           count > 5           count > 5
+//   checking move         all in check        cut in check, d - 1
+//   no legal move         0 (full sequence)   0 (full sequence)   value - 1
+#include "search/frame.h"
+#include "search/picker.h"
+
+namespace {
+
+// Margins shift by the depth only below this depth.
+constexpr int32_t SHALLOW_DEPTH = 20;
+
+template <Side S, ScoutKind K>
+int32_t scout(int32_t value, int32_t depth, Move excluded) {
+    constexpr Side O = opposite(S);
+    constexpr bool CUT = K == ScoutKind::CUT;
+    constexpr int ENEMY = side_calls::enemy_pieces<S>();
+    int32_t result;
+    if (scout_clamp(value, result)) return result;
+    if (scout_draw()) return 0;
+    if (!search_line_has_room()) return no_room_score();
+
+    PlyState* const here = current_ply;
+    const uint64_t key = K == ScoutKind::EXCLUDE ? exclusion_key<S>(excluded) : here->key;
+    Move hash_move;
+    if (scout_probe<S, K>(key, value, depth, hash_move, result)) return result;
+    best_move_slot() = hash_move;
+    if (scout_null_move<S, K>(key, value, depth, hash_move, result)) return result;
+
+    int32_t singular = 0;
+    if constexpr (CUT) {
+        // Internal deepening: a shallower search of the same question finds
+        // the move to try first.
+        if (!hash_move) {
+            const int32_t v = depth >= 12 ? search_cut<S>(value, depth - 4) : search_low_depth<S>(value, depth - 4);
+            if (v >= value) hash_move = best_move_slot();
+        }
+        // A hash move that no other move comes near is searched deeper.
+        if (depth >= 16 && hash_move && side_calls::pseudo_legal<S>(hash_move)) {
+            const int32_t half = depth / 2;
+            const int32_t xd = depth - (half < 12 ? half : 12);
+            const int32_t height = search_height();
+            if (search_exclude<S>(value - depth, xd, hash_move) < value - depth) {
+                singular = depth >= 4 * height ? 2 : 1;
+                if (search_exclude<S>(value - 2 * depth, xd, hash_move) < value - 2 * depth) {
+                    ++singular;
+                    if (depth >= 8 * height) ++singular;
+                }
+            }
+        }
+    }
+
+    const int32_t eval = here->eval;
+    const Bitboard own_blockers = S == WHITE ? here->white_line_blockers : here->black_line_blockers;
+    const int own_king = S == WHITE ? position.white_king_square : position.black_king_square;
+    const bool shallow = depth < SHALLOW_DEPTH;
+
+    MovePicker picker;
+    picker.hash_move = hash_move;
+    picker.index = 0;
+    picker.deferred_count = 0;
+    picker.gain_threshold = 0;
+    picker.targets = position.piece_bb[ENEMY];
+    picker.state = PICK_ORDINARY;
+    int32_t count = 0;
+    // Far below the bound only captures and checks can reach it, and
+    // further below no pawn capture can.
+    if (shallow && value - eval >= 48 * depth - (CUT ? 240 : 192)) {
+        picker.state = PICK_CAPTURES_ONLY;
+        count = 1;
+        if (value - eval >= 48 * depth - 96) picker.targets &= ~position.piece_bb[side_calls::enemy<S>(WHITE_PAWN)];
+    }
+
+    // Late quiet moves whose recorded gain cannot lift the position to the
+    // bound, and moves that lose material, are pruned near the horizon.
+    const int32_t late_margin = shallow ? (CUT ? 1 : K == ScoutKind::ALL ? 5 : 6) << (depth - 6) : 0;
+    const int32_t late_slack = K == ScoutKind::EXCLUDE ? 30 : 35;
+    const int32_t futility_from = CUT ? 2 : 5;
+
+    MoveListEntry entry;
+    while ((entry = next_move<S>(&picker)) != 0) {
+        const Move m = Move(entry & ENTRY_MOVE_MASK);
+        if (K == ScoutKind::EXCLUDE && m == excluded) continue;
+        const int from = move_from(m), to = move_to(m);
+        if (moves_back(m, value)) {
+            ++count;
+            continue;
+        }
+        const bool quiet_stage = picker.state == PICK_QUIET_STAGE;
+        const bool blocker = (own_blockers & square_bb(from)) != 0;
+        if (shallow && count > 5 && quiet_stage && !(entry & 0xe000) && !blocker &&
+            eval + late_margin + gain_table[gain_cell(position.board[from], entry)] < value + 2 * count + late_slack) {
+            ++count;
+            continue;
+        }
+        if (K != ScoutKind::CUT && shallow && value + 125 > eval + (1 << (depth - 5)) && quiet_stage &&
+            from != own_king && !blocker && !(entry & ENTRY_MARKER) && !side_calls::see_ok<S>(m)) {
+            ++count;
+            continue;
+        }
+        if (!scout_make<S>(m, value)) continue;
+
+        // Extensions: a passed pawn far up the board; for the cut node's hash
+        // move also a passed pawn half-way up, a recapture and the singular
+        // extension.
+        int32_t e;
+        if (CUT && m == hash_move) {
+            e = passed_pawn_on<S>(to, 3) ? 1 : 0;
+            if (here->captured && to == move_to(here->move)) ++e;
+            if (singular > e) e = singular;
+        } else {
+            e = passed_pawn_on<S>(to, 5) ? 1 : 0;
+        }
+
+        int32_t v;
+        if (side_calls::enemy_checkers<S>(current_ply)) {
+            v = CUT ? -search_all_in_check<O>(1 - value, depth + (e > 1 ? e : 1) - 2)
+                    : -search_cut_in_check<O>(1 - value, depth - 1);
+        } else {
+            if (shallow && count > futility_from && !current_ply->captured &&
+                (1 << (depth - 5)) - current_ply->eval < value + count - 15) {
+                unmake_move<S>(m);
+                ++count;
+                continue;
+            }
+            const int32_t full_depth = depth + e - 2;
+            bool searched = false;
+            if (quiet_stage && (CUT ? e == 0 : count >= 3)) {
+                const int32_t nd = CUT ? depth - floor_log2(uint32_t(count + 4)) - 6
+                                       : depth + e - floor_log2(uint32_t(count + 1)) - 2;
+                v = -scout_child<S, K>(1 - value, nd, false);
+                searched = v < value;
+            }
+            if (!searched) v = -scout_child<S, K>(1 - value, full_depth, false);
+        }
+        unmake_move<S>(m);
+        ++count;
+
+        const bool quiet = quiet_move(m);
+        if (v >= value) {
+            if (quiet) quiet_fail_high(m, depth);
+            if constexpr (K == ScoutKind::ALL)
+                tt_store_lower_all(m, depth, v);
+            else
+                tt_store_lower(key, m, depth, v);
+            return v;
+        }
+        if (quiet && eval > value - 50) quiet_fail_low(m, depth);
+    }
+
+    // No legal move in the full sequence is stalemate; leaving one move out
+    // proves nothing of the kind.
+    if (K != ScoutKind::EXCLUDE && count == 0 && picker.state <= PICK_CAPTURES_ONLY) return 0;
+    if constexpr (CUT)
+        tt_store_upper_cut(depth, value - 1);
+    else
+        tt_store_upper(key, depth, value - 1);
+    return value - 1;
+}
+
+}  // namespace
+
+template <Side S>
+int32_t search_cut(int32_t value, int32_t depth) {
+    return scout<S, ScoutKind::CUT>(value, depth, 0);
+}
+template <Side S>
+int32_t search_all(int32_t value, int32_t depth) {
+    return scout<S, ScoutKind::ALL>(value, depth, 0);
+}
+template <Side S>
+int32_t search_exclude(int32_t value, int32_t depth, Move excluded) {
+    return scout<S, ScoutKind::EXCLUDE>(value, depth, excluded);
+}
+
+template int32_t search_cut<WHITE>(int32_t, int32_t);
+template int32_t search_cut<BLACK>(int32_t, int32_t);
+template int32_t search_all<WHITE>(int32_t, int32_t);
+template int32_t search_all<BLACK>(int32_t, int32_t);
+template int32_t search_exclude<WHITE>(int32_t, int32_t, Move);
+template int32_t search_exclude<BLACK>(int32_t, int32_t, Move);

@@ -1,0 +1,136 @@
+// The deep scouts in check: cut and all nodes, and the search that leaves
+// one evasion out. In check every evasion is searched (no null move, no
+// pruning) from the node's own list: the hash move first, then the evasions,
+// generated only when the hash move does not settle the node. Later quiet
+// evasions are searched less deep first. The three kinds differ only in a
+// few rules, told where they apply.
+#include "search/frame.h"
+
+namespace {
+
+template <Side S, ScoutKind K>
+int32_t in_check_scout(int32_t value, int32_t depth, Move excluded) {
+    constexpr Side O = opposite(S);
+    int32_t result;
+    if (scout_clamp(value, result)) return result;
+    const uint64_t key = K == ScoutKind::EXCLUDE ? exclusion_key<S>(excluded) : current_ply->key;
+    best_move_slot() = 0;
+    if (is_repetition_draw()) return 0;
+    if (!search_line_has_room()) return no_room_score();
+
+    Move hash_move;
+    if (scout_probe<S, K, true>(key, value, depth, hash_move, result)) return result;
+    best_move_slot() = hash_move;
+    if (hash_move && !side_calls::pseudo_legal<S>(hash_move)) hash_move = 0;
+
+    // A hash move that stands alone is searched deeper: by 1 or 2 when no
+    // other evasion comes near, by up to 2 more when none comes near twice
+    // as closely; more near the root.
+    int32_t extension = 0;
+    if constexpr (K == ScoutKind::CUT) {
+        if (depth >= 16 && hash_move) {
+            const int32_t half = depth / 2;
+            const int32_t xd = depth - (half < 12 ? half : 12);
+            const int32_t height = search_height();
+            if (search_exclude_in_check<S>(value - depth, xd, hash_move) < value - depth) {
+                extension = depth >= 4 * height ? 2 : 1;
+                if (search_exclude_in_check<S>(value - 2 * depth, xd, hash_move) < value - 2 * depth)
+                    extension += depth >= 8 * height ? 2 : 1;
+            }
+        }
+    }
+
+    // Children: cut and all alternate; a check from the cut node goes one
+    // ply down, or by the extension; quiet evasions get a ply back in
+    // positions with much material on the board.
+    auto child = [&](int32_t nd, bool gives_check) {
+        if (gives_check) {
+            if (nd <= 7) return -search_low_depth_in_check<O>(1 - value, nd);
+            return K == ScoutKind::CUT ? -search_all_in_check<O>(1 - value, nd)
+                                       : -search_cut_in_check<O>(1 - value, nd);
+        }
+        if (nd <= 7) return -search_low_depth<O>(1 - value, nd);
+        return K == ScoutKind::CUT ? -search_all<O>(1 - value, nd) : -search_cut<O>(1 - value, nd);
+    };
+
+    int32_t best = search_height() - MATE_SCORE;
+    int32_t count = 0;
+    MoveListEntry list[MOVE_LIST_SIZE];
+    list[0] = hash_move;
+    list[1] = 0;
+    bool generated = false;
+    for (int i = 0;; ++i) {
+        if (!list[i]) {
+            if (generated) break;
+            generated = true;
+            MoveListEntry* last = side_calls::gen_evasions<S>(list + 1, list + MOVE_LIST_SIZE, ~Bitboard(0));
+            order_evasions<0xffff>(list + 1, last, hash_move, 0, true);
+            i = 1;
+            if (!list[i]) break;
+        }
+        const Move m = Move(list[i] & ENTRY_MOVE_MASK);
+        if (K == ScoutKind::EXCLUDE && m == excluded) continue;
+        if (m != hash_move) extension = 0;
+        if (moves_back(m, value)) {
+            ++count;
+            if (best < 0) best = 0;
+            continue;
+        }
+        if (!scout_make<S>(m, value)) continue;
+        const bool gives_check = side_calls::enemy_checkers<S>(current_ply) != 0;
+        const int32_t rich = (current_ply->material_word & 0xff) >= 18 ? 1 : 0;
+        int32_t v;
+        if (gives_check) {
+            v = child(K == ScoutKind::CUT && extension ? depth + extension - 2 : depth - 1, true);
+        } else if (count == 0) {
+            v = child(depth + extension - 2 + (extension == 0 ? rich : 0), false);
+        } else {
+            const int32_t late = count < 2 ? count : 2;
+            int32_t reduced;
+            if constexpr (K == ScoutKind::CUT)
+                reduced = depth - 2 - late - (depth >= 9 ? floor_log2(uint32_t(depth - 7)) : 0) - (1 - rich);
+            else
+                reduced = depth - 2 - late + rich;
+            v = child(reduced, false);
+            if (v >= value) v = child(depth - 2 + rich, false);
+        }
+        unmake_move<S>(m);
+        if (v >= best) best = v;
+        if (v >= value) {
+            if constexpr (K == ScoutKind::ALL)
+                tt_store_lower_all(m, depth, v);
+            else
+                tt_store_lower(key, m, depth, v);
+            return v;
+        }
+        ++count;
+    }
+
+    if constexpr (K == ScoutKind::CUT)
+        tt_store_upper_cut(depth, best);
+    else
+        tt_store_upper(key, depth, best);
+    return best;
+}
+
+}  // namespace
+
+template <Side S>
+int32_t search_cut_in_check(int32_t value, int32_t depth) {
+    return in_check_scout<S, ScoutKind::CUT>(value, depth, 0);
+}
+template <Side S>
+int32_t search_all_in_check(int32_t value, int32_t depth) {
+    return in_check_scout<S, ScoutKind::ALL>(value, depth, 0);
+}
+template <Side S>
+int32_t search_exclude_in_check(int32_t value, int32_t depth, Move excluded) {
+    return in_check_scout<S, ScoutKind::EXCLUDE>(value, depth, excluded);
+}
+
+template int32_t search_cut_in_check<WHITE>(int32_t, int32_t);
+template int32_t search_cut_in_check<BLACK>(int32_t, int32_t);
+template int32_t search_all_in_check<WHITE>(int32_t, int32_t);
+template int32_t search_all_in_check<BLACK>(int32_t, int32_t);
+template int32_t search_exclude_in_check<WHITE>(int32_t, int32_t, Move);
+template int32_t search_exclude_in_check<BLACK>(int32_t, int32_t, Move);

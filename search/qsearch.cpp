@@ -1,0 +1,190 @@
+// The quiescence searches of the null-window nodes: below the horizon the
+// side to move stands pat on its evaluation or tries captures (and, in the
+// first two levels, checks); in check it answers with the evasions that can
+// still reach the bound. Both are fail-soft and store their bounds at depth 1.
+#include "search/frame.h"
+
+namespace {
+
+// The enemy's knights and bishops.
+template <Side S>
+Bitboard enemy_minors() {
+    const Bitboard* bb = position.piece_bb;
+    return bb[side_calls::enemy<S>(WHITE_KNIGHT)] | bb[side_calls::enemy<S>(WHITE_LIGHT_BISHOP)] |
+           bb[side_calls::enemy<S>(WHITE_DARK_BISHOP)];
+}
+
+// A made move's child: in check or not, as its checkers say.
+template <Side S>
+int32_t quiescence_child(int32_t value, int32_t child_qdepth) {
+    constexpr Side O = opposite(S);
+    return side_calls::enemy_checkers<S>(current_ply) ? -qsearch_in_check<O>(1 - value, child_qdepth)
+                                                      : -qsearch<O>(1 - value, child_qdepth);
+}
+
+}  // namespace
+
+template <Side S>
+int32_t qsearch(int32_t value, int32_t qdepth) {
+    constexpr int ENEMY = side_calls::enemy_pieces<S>();
+    if (is_repetition_draw()) return 0;
+    int32_t result;
+    if (scout_clamp(value, result)) return result;
+    if (!search_line_has_room()) return no_room_score();
+
+    const uint64_t key = current_ply->key;
+    Move hash_move;
+    if (quiescence_scout_probe(key, value, hash_move, result)) return result;
+
+    const int32_t eval = current_ply->eval;
+    int32_t best = eval + 5;
+    if (best >= value) return best;
+
+    // Far below the bound, taking a small piece cannot reach it.
+    const Bitboard* bb = position.piece_bb;
+    Bitboard targets = bb[ENEMY];
+    if (value - 160 > best) {
+        const Bitboard enemy_pawns = bb[side_calls::enemy<S>(WHITE_PAWN)];
+        targets &= ~enemy_pawns;
+        if (value - 500 > best) {
+            targets &= ~enemy_minors<S>();
+            if (value - 800 > best) targets &= ~bb[side_calls::enemy<S>(WHITE_ROOK)];
+        }
+        const Bitboard own_attacks = S == WHITE ? current_ply->white_attacks : current_ply->black_attacks;
+        if (own_attacks & enemy_pawns) best = eval + 165;
+    }
+
+    const Bitboard own_blockers =
+        S == WHITE ? current_ply->white_line_blockers : current_ply->black_line_blockers;
+    MoveListEntry list[MOVE_LIST_SIZE];
+    MoveListEntry* const list_end = list + MOVE_LIST_SIZE;
+    MoveListEntry* last = side_calls::gen_captures<S>(list, list_end, targets);
+    tag_hash_move(list, last, hash_move, 0xffff0000u);
+    for (MoveListEntry* at = list; at < last; ++at) {
+        const MoveListEntry entry = take_greatest(at, last);
+        const Move m = Move(entry & ENTRY_MOVE_MASK);
+        // A line blocker may uncover a check, which the exchange cannot see.
+        if (!(entry & GOOD_CAPTURE_BITS) && m != hash_move && !(own_blockers & square_bb(move_from(m))) &&
+            !side_calls::see_ok<S>(m))
+            continue;
+        make_move<S>(m);
+        evaluate(value - 150, value + 150, m);
+        if (side_calls::own_checkers<S>(current_ply)) {
+            unmake_move<S>(m);
+            continue;
+        }
+        const int32_t v = quiescence_child<S>(value, qdepth - 1);
+        unmake_move<S>(m);
+        if (v > best) {
+            best = v;
+            if (v >= value) {
+                tt_store_lower(key, m, 1, v);
+                return v;
+            }
+        }
+    }
+
+    // Quiet checks in the first two levels, while the bound is in reach.
+    if (qdepth >= -1 && eval >= value - (12 << (qdepth + 4)) - 100) {
+        last = side_calls::gen_checks<S>(list, list_end, targets);
+        for (MoveListEntry* at = list; at < last; ++at) {
+            const Move m = Move(*at & ENTRY_MOVE_MASK);
+            make_move_time_polled<S>(m);
+            evaluate(value - 150, value + 150, m);
+            if (side_calls::own_checkers<S>(current_ply)) {
+                unmake_move<S>(m);
+                continue;
+            }
+            const int32_t v = quiescence_child<S>(value, qdepth - 1);
+            unmake_move<S>(m);
+            if (v > best) {
+                best = v;
+                if (v >= value) {
+                    tt_store_lower(key, m, 1, v);
+                    return v;
+                }
+            }
+        }
+    }
+
+    tt_store_upper(key, 1, best);
+    return best;
+}
+
+template <Side S>
+int32_t qsearch_in_check(int32_t value, int32_t qdepth) {
+    constexpr int ENEMY = side_calls::enemy_pieces<S>();
+    if (is_repetition_draw()) return 0;
+    int32_t result;
+    if (scout_clamp(value, result)) return result;
+    if (!search_line_has_room()) return no_room_score();
+
+    const uint64_t key = current_ply->key;
+    Move hash_move;
+    if (quiescence_scout_probe(key, value, hash_move, result)) return result;
+
+    // Further below the bound only captures, and then only of bigger
+    // pieces, can reach it; what is left out bounds the result from below.
+    const int32_t eval = current_ply->eval;
+    const Bitboard* bb = position.piece_bb;
+    int32_t best = search_height() - MATE_SCORE;
+    Bitboard mask = ~Bitboard(0);
+    if (value > eval + 10) {
+        mask = bb[ENEMY];
+        best = eval + 10;
+        if (value - 200 > eval + 10) {
+            mask &= ~bb[side_calls::enemy<S>(WHITE_PAWN)];
+            best = eval + 210;
+            if (value - 500 > eval + 210) mask &= ~enemy_minors<S>();
+        }
+    }
+
+    MoveListEntry list[MOVE_LIST_SIZE];
+    MoveListEntry* const last = side_calls::gen_evasions<S>(list, list + MOVE_LIST_SIZE, mask);
+    // A forced reply costs no quiescence level.
+    const int32_t child_qdepth = last - list == 1 ? qdepth : qdepth - 1;
+    tag_hash_move(list, last, hash_move, 0xfff00000u);
+
+    const bool pieces = has_pieces<S>(current_ply);
+    int pruned = 0;
+    for (MoveListEntry* at = list; at < last; ++at) {
+        const MoveListEntry entry = take_greatest(at, last);
+        const Move m = Move(entry & ENTRY_MOVE_MASK);
+        if (m != hash_move && value > MATE_RANGE_BOUND) {
+            if ((entry & ENTRY_MARKER) && !side_calls::see_ok<S>(m)) {
+                ++pruned;
+                continue;
+            }
+            if (pieces && position.board[move_to(m)] == EMPTY && !(entry & 0x6000) &&
+                eval + gain_table[gain_cell(position.board[move_from(m)], entry)] < value + 25) {
+                ++pruned;
+                continue;
+            }
+        }
+        make_move<S>(m);
+        evaluate(value - 150, value + 150, m);
+        if (side_calls::own_checkers<S>(current_ply)) {
+            unmake_move<S>(m);
+            continue;
+        }
+        const int32_t v = quiescence_child<S>(value, child_qdepth);
+        unmake_move<S>(m);
+        if (v > best) {
+            best = v;
+            if (v >= value) {
+                tt_store_lower(key, m, 1, v);
+                return v;
+            }
+        }
+    }
+
+    // Pruned evasions prove no mate.
+    if (pruned && best < MATE_RANGE_BOUND) best = value - 1;
+    tt_store_upper(key, 1, best);
+    return best;
+}
+
+template int32_t qsearch<WHITE>(int32_t, int32_t);
+template int32_t qsearch<BLACK>(int32_t, int32_t);
+template int32_t qsearch_in_check<WHITE>(int32_t, int32_t);
+template int32_t qsearch_in_check<BLACK>(int32_t, int32_t);
