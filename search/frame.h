@@ -163,6 +163,7 @@ inline bool scout_null_move(uint64_t key, int32_t value, int32_t depth, Move has
     const int32_t eval = current_ply->eval;
     if (eval < value || !has_pieces<S>(current_ply)) return false;
     make_null_move();
+    tt_prefetch(current_ply->key);
     const int32_t new_depth = depth - null_move_reduction(depth, eval - value);
     const int32_t r = -scout_child<S, K>(1 - value, new_depth, false);
     unmake_null_move();
@@ -177,17 +178,42 @@ inline bool scout_null_move(uint64_t key, int32_t value, int32_t depth, Move has
     return true;
 }
 
-// Makes a scout's move and evaluates it with the window around value; a move
-// that leaves the mover's king attacked is taken back (false).
+// White's make where the quiescence searches poll by the time check with no
+// plies: counted as every white make, polled at the same counts.
 template <Side S>
-inline bool scout_make(Move m, int32_t value) {
-    make_move<S>(m);
-    evaluate(value - 300, value + 300, m);
+inline void make_move_time_polled(Move m) {
+    if constexpr (S == WHITE) {
+        ++nodes_white_moves;
+        if ((nodes_white_moves & (NODE_POLL_INTERVAL - 1)) == 0 && control.searching) check_time_and_input(0);
+        make_move<WHITE, false>(m);
+    } else {
+        make_move<BLACK>(m);
+    }
+}
+
+// Makes a move and evaluates it with the window lo..hi (in the mover's view);
+// a move that leaves the mover's king attacked is taken back (false). The
+// child's table bucket is fetched while the evaluation runs, since the
+// child probes it first.
+template <Side S, bool TimePolled = false>
+inline bool make_legal(Move m, int32_t lo, int32_t hi) {
+    if constexpr (TimePolled)
+        make_move_time_polled<S>(m);
+    else
+        make_move<S>(m);
+    tt_prefetch(current_ply->key);
+    evaluate(lo, hi, m);
     if (side_calls::own_checkers<S>(current_ply)) {
         unmake_move<S>(m);
         return false;
     }
     return true;
+}
+
+// A move of the cut, all and exclusion nodes, evaluated around value.
+template <Side S>
+inline bool scout_make(Move m, int32_t value) {
+    return make_legal<S>(m, value - 300, value + 300);
 }
 
 // The history and killer updates of a quiet move, in the node's own position
@@ -299,19 +325,6 @@ inline void tag_hash_move(MoveListEntry* list, MoveListEntry* last, Move hash_mo
     if (!hash_move) return;
     for (MoveListEntry* e = list; e < last; ++e)
         if ((*e & ENTRY_MOVE_MASK) == hash_move) *e |= tag;
-}
-
-// White's make where the quiescence searches poll by the time check with no
-// plies: counted as every white make, polled at the same counts.
-template <Side S>
-inline void make_move_time_polled(Move m) {
-    if constexpr (S == WHITE) {
-        ++nodes_white_moves;
-        if ((nodes_white_moves & (NODE_POLL_INTERVAL - 1)) == 0 && control.searching) check_time_and_input(0);
-        make_move<WHITE, false>(m);
-    } else {
-        make_move<BLACK>(m);
-    }
 }
 
 // floor(log2(x)) for x >= 1.

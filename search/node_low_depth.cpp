@@ -64,6 +64,7 @@ int32_t search_low_depth(int32_t value, int32_t depth) {
     const bool pieces = has_pieces<S>(current_ply);
     if (eval >= value && pieces) {
         make_null_move();
+        tt_prefetch(current_ply->key);
         const int32_t v = -qsearch<O>(1 - value, 0);
         unmake_null_move();
         if (v >= value) {
@@ -131,12 +132,7 @@ int32_t search_low_depth(int32_t value, int32_t depth) {
             ++count;
             continue;
         }
-        make_move<S>(m);
-        evaluate(value - 150, value + 150, m);
-        if (side_calls::own_checkers<S>(current_ply)) {
-            unmake_move<S>(m);
-            continue;
-        }
+        if (!make_legal<S>(m, value - 150, value + 150)) continue;
         const bool gives_check = side_calls::enemy_checkers<S>(current_ply) != 0;
         // Checks belong to the stage before the gain moves.
         if (gives_check && picker.state == PICK_GAIN_STAGE) {
@@ -216,12 +212,7 @@ int32_t search_low_depth_in_check(int32_t value, int32_t depth) {
             ++pruned;
             continue;
         }
-        make_move<S>(m);
-        evaluate(value - 150, value + 150, m);
-        if (side_calls::own_checkers<S>(current_ply)) {
-            unmake_move<S>(m);
-            continue;
-        }
+        if (!make_legal<S>(m, value - 150, value + 150)) continue;
         const int32_t rich = (current_ply->material_word & 0xff) >= 18 ? 1 : 0;
         int32_t v;
         if (side_calls::enemy_checkers<S>(current_ply)) {

@@ -102,11 +102,7 @@ int32_t search_pv(int32_t alpha, int32_t beta, int32_t depth, int32_t in_check) 
 
     // Singular test: how far the hash move stands above every other move.
     if (depth >= 16 && hash_move && hash_extension < 2 && side_calls::pseudo_legal<S>(hash_move)) {
-        make_move<S>(hash_move);
-        evaluate(FULL_WINDOW_LO, FULL_WINDOW_HI, hash_move);
-        if (side_calls::own_checkers<S>(current_ply)) {
-            unmake_move<S>(hash_move);
-        } else {
+        if (make_legal<S>(hash_move, FULL_WINDOW_LO, FULL_WINDOW_HI)) {
             const int32_t gives = side_calls::enemy_checkers<S>(current_ply) != 0;
             const int32_t v = -search_pv<O>(-beta, -alpha, depth - 10, gives);
             unmake_move<S>(hash_move);
@@ -129,12 +125,7 @@ int32_t search_pv(int32_t alpha, int32_t beta, int32_t depth, int32_t in_check) 
             if (best < 0) best = 0;
             continue;
         }
-        make_move<S>(m);
-        evaluate(FULL_WINDOW_LO, FULL_WINDOW_HI, m);
-        if (side_calls::own_checkers<S>(current_ply)) {
-            unmake_move<S>(m);
-            continue;
-        }
+        if (!make_legal<S>(m, FULL_WINDOW_LO, FULL_WINDOW_HI)) continue;
         const bool gives_check = side_calls::enemy_checkers<S>(current_ply) != 0;
         int32_t extension = pv_extension<S>(m, gives_check, in_check != 0);
         const int32_t e = m == picker.hash_move ? hash_extension : 0;

@@ -67,12 +67,7 @@ int32_t qsearch(int32_t value, int32_t qdepth) {
         if (!(entry & GOOD_CAPTURE_BITS) && m != hash_move && !(own_blockers & square_bb(move_from(m))) &&
             !side_calls::see_ok<S>(m))
             continue;
-        make_move<S>(m);
-        evaluate(value - 150, value + 150, m);
-        if (side_calls::own_checkers<S>(current_ply)) {
-            unmake_move<S>(m);
-            continue;
-        }
+        if (!make_legal<S>(m, value - 150, value + 150)) continue;
         const int32_t v = quiescence_child<S>(value, qdepth - 1);
         unmake_move<S>(m);
         if (v > best) {
@@ -89,12 +84,7 @@ int32_t qsearch(int32_t value, int32_t qdepth) {
         last = side_calls::gen_checks<S>(list, list_end, targets);
         for (MoveListEntry* at = list; at < last; ++at) {
             const Move m = Move(*at & ENTRY_MOVE_MASK);
-            make_move_time_polled<S>(m);
-            evaluate(value - 150, value + 150, m);
-            if (side_calls::own_checkers<S>(current_ply)) {
-                unmake_move<S>(m);
-                continue;
-            }
+            if (!make_legal<S, true>(m, value - 150, value + 150)) continue;
             const int32_t v = quiescence_child<S>(value, qdepth - 1);
             unmake_move<S>(m);
             if (v > best) {
@@ -161,12 +151,7 @@ int32_t qsearch_in_check(int32_t value, int32_t qdepth) {
                 continue;
             }
         }
-        make_move<S>(m);
-        evaluate(value - 150, value + 150, m);
-        if (side_calls::own_checkers<S>(current_ply)) {
-            unmake_move<S>(m);
-            continue;
-        }
+        if (!make_legal<S>(m, value - 150, value + 150)) continue;
         const int32_t v = quiescence_child<S>(value, child_qdepth);
         unmake_move<S>(m);
         if (v > best) {

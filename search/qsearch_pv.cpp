@@ -43,12 +43,7 @@ bool quiescence_probe(uint64_t key, int32_t alpha, int32_t beta, Move& hash_move
 template <Side S>
 bool quiescence_child(Move m, int32_t alpha, int32_t beta, int32_t child_qdepth, int32_t& v) {
     constexpr Side O = opposite(S);
-    make_move<S>(m);
-    evaluate(FULL_WINDOW_LO, FULL_WINDOW_HI, m);
-    if (side_calls::own_checkers<S>(current_ply)) {
-        unmake_move<S>(m);
-        return false;
-    }
+    if (!make_legal<S>(m, FULL_WINDOW_LO, FULL_WINDOW_HI)) return false;
     v = side_calls::enemy_checkers<S>(current_ply) ? -qsearch_pv_in_check<O>(-beta, -alpha, child_qdepth)
                                                    : -qsearch_pv<O>(-beta, -alpha, child_qdepth);
     unmake_move<S>(m);

@@ -65,6 +65,8 @@ inline void tt_next_generation() { tt_generation = uint8_t(tt_generation + 1); }
 inline uint32_t tt_key_hi(uint64_t key) { return uint32_t(key >> 32); }
 // The four entries of the key's bucket.
 inline TTEntry* tt_bucket(uint64_t key) { return tt_table + size_t(key & tt_mask); }
+// Starts loading the key's bucket, so that a probe soon after need not wait.
+inline void tt_prefetch(uint64_t key) { __builtin_prefetch(tt_bucket(key)); }
 inline PvEntry* pv_bucket(uint64_t key) { return pv_table + size_t(key & PV_BUCKET_MASK); }
 // The first PV entry holding the full key, or null.
 inline PvEntry* pv_find(uint64_t key) {
