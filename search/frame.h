@@ -17,6 +17,7 @@
 #include "eval/material.h"
 #include "search/history.h"
 #include "search/nodes.h"
+#include "search/scout_rules.h"
 #include "search/side_calls.h"
 #include "search/tt.h"
 #include "uci/control.h"
@@ -56,8 +57,6 @@ inline bool has_pieces(const PlyState* st) {
 }
 
 // ---- The null-window frame of the cut, all and exclusion nodes ----------
-
-enum class ScoutKind { CUT, ALL, EXCLUDE };
 
 // Values outside the scout range are answered at once: a value below -29999
 // is always reached (a fail high), one above 29999 never (a fail low).
@@ -326,6 +325,3 @@ inline void tag_hash_move(MoveListEntry* list, MoveListEntry* last, Move hash_mo
     for (MoveListEntry* e = list; e < last; ++e)
         if ((*e & ENTRY_MOVE_MASK) == hash_move) *e |= tag;
 }
-
-// floor(log2(x)) for x >= 1.
-inline int32_t floor_log2(uint32_t x) { return 31 - __builtin_clz(x); }

@@ -17,9 +17,6 @@
 
 namespace {
 
-// Margins shift by the depth only below this depth.
-constexpr int32_t SHALLOW_DEPTH = 20;
-
 template <Side S, ScoutKind K>
 int32_t scout(int32_t value, int32_t depth, Move excluded) {
     constexpr Side O = opposite(S);
@@ -75,15 +72,16 @@ int32_t scout(int32_t value, int32_t depth, Move excluded) {
     int32_t count = 0;
     // Far below the bound only captures and checks can reach it, and
     // further below no pawn capture can.
-    if (shallow && value - eval >= 48 * depth - (CUT ? 240 : 192)) {
+    if (shallow && value - eval >= captures_only_margin(K, depth)) {
         picker.state = PICK_CAPTURES_ONLY;
         count = 1;
-        if (value - eval >= 48 * depth - 96) picker.targets &= ~position.piece_bb[side_calls::enemy<S>(WHITE_PAWN)];
+        if (value - eval >= no_pawn_targets_margin(depth)) picker.targets &= ~position.piece_bb[side_calls::enemy<S>(WHITE_PAWN)];
     }
 
     // Late quiet moves whose recorded gain cannot lift the position to the
     // bound, and moves that lose material, are pruned near the horizon.
-    const int32_t late_margin = shallow ? (CUT ? 1 : K == ScoutKind::ALL ? 5 : 6) << (depth - 6) : 0;
+    const int32_t late_margin = shallow ? late_move_margin(K, depth) : 0;
+    const int32_t futility = shallow ? futility_margin(depth) : 0;
     const int32_t late_slack = K == ScoutKind::EXCLUDE ? 30 : 35;
     const int32_t futility_from = CUT ? 2 : 5;
 
@@ -103,7 +101,7 @@ int32_t scout(int32_t value, int32_t depth, Move excluded) {
             ++count;
             continue;
         }
-        if (K != ScoutKind::CUT && shallow && value + 125 > eval + (1 << (depth - 5)) && quiet_stage &&
+        if (K != ScoutKind::CUT && shallow && value + 125 > eval + futility && quiet_stage &&
             from != own_king && !blocker && !(entry & ENTRY_MARKER) && !side_calls::see_ok<S>(m)) {
             ++count;
             continue;
@@ -128,7 +126,7 @@ int32_t scout(int32_t value, int32_t depth, Move excluded) {
                     : -search_cut_in_check<O>(1 - value, depth - 1);
         } else {
             if (shallow && count > futility_from && !current_ply->captured &&
-                (1 << (depth - 5)) - current_ply->eval < value + count - 15) {
+                futility - current_ply->eval < value + count - 15) {
                 unmake_move<S>(m);
                 ++count;
                 continue;
@@ -136,8 +134,7 @@ int32_t scout(int32_t value, int32_t depth, Move excluded) {
             const int32_t full_depth = depth + e - 2;
             bool searched = false;
             if (quiet_stage && (CUT ? e == 0 : count >= 3)) {
-                const int32_t nd = CUT ? depth - floor_log2(uint32_t(count + 4)) - 6
-                                       : depth + e - floor_log2(uint32_t(count + 1)) - 2;
+                const int32_t nd = CUT ? cut_reduced_depth(depth, count) : all_reduced_depth(depth, e, count);
                 v = -scout_child<S, K>(1 - value, nd, false);
                 searched = v < value;
             }

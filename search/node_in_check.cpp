@@ -85,13 +85,7 @@ int32_t in_check_scout(int32_t value, int32_t depth, Move excluded) {
         } else if (count == 0) {
             v = child(depth + extension - 2 + (extension == 0 ? rich : 0), false);
         } else {
-            const int32_t late = count < 2 ? count : 2;
-            int32_t reduced;
-            if constexpr (K == ScoutKind::CUT)
-                reduced = depth - 2 - late - (depth >= 9 ? floor_log2(uint32_t(depth - 7)) : 0) - (1 - rich);
-            else
-                reduced = depth - 2 - late + rich;
-            v = child(reduced, false);
+            v = child(in_check_reduced_depth(K, depth, count, rich), false);
             if (v >= value) v = child(depth - 2 + rich, false);
         }
         unmake_move<S>(m);
