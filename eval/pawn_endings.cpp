@@ -5,8 +5,11 @@
 #include "eval/kpk.h"
 #include "eval/material.h"
 #include "eval/score.h"
+#include "eval/side_geometry.h"
 
 namespace {
+
+using namespace side_geometry;
 
 // A pawn that outruns the enemy king, or walks in behind its own, is worth
 // this much by how far it has come.
@@ -16,9 +19,6 @@ constexpr int RUNNER_BASE = 150;
 // better, and always far more than any drawn one.
 constexpr int KPK_WON_PER_RANK = 75;
 constexpr int KPK_WON_BASE = 250;
-
-template <Side X>
-constexpr int relative_rank(int sq) { return X == WHITE ? rank_of(sq) : 7 - rank_of(sq); }
 
 // The squares of side X's relative ranks k..7 (k within 0..7).
 template <Side X>
@@ -44,36 +44,41 @@ int furthest_runner(unsigned passed_files) {
     const Bitboard own_king = bb[king_of<X>()];
     const Bitboard enemy_king = bb[king_of<opposite(X)>()];
     const Bitboard* zone = X == WHITE ? queening_zone_white : queening_zone_black;
-    const Bitboard* ahead = X == WHITE ? file_ahead_white : file_ahead_black;
     const Bitboard* outside = X == WHITE ? (M == WHITE ? outside_square_white_wtm : outside_square_white_btm)
                                          : (M == WHITE ? outside_square_black_wtm : outside_square_black_btm);
     int furthest = 0;
     for (passed_files &= 0xff; passed_files; passed_files &= passed_files - 1) {
         const Bitboard on_file = pawns & (FILE_A << __builtin_ctz(passed_files));
         if (!on_file) continue;
-        const int s = X == WHITE ? 63 - __builtin_clzll(on_file) : lowest_square(on_file);
-        const bool runs = (zone[s] & own_king) || (!(ahead[s] & own) && (outside[s] & enemy_king));
+        const int s = most_advanced<X>(on_file);
+        const bool runs = (zone[s] & own_king) || (!(file_ahead<X>(s) & own) && (outside[s] & enemy_king));
         if (runs && relative_rank<X>(s) > furthest) furthest = relative_rank<X>(s);
     }
     return furthest;
 }
 
+// Side X's king steps; a missing king (a bad set-up) attacks nothing.
+template <Side X>
+Bitboard king_steps() { return position.piece_bb[king_of<X>()] ? king_attacks[king_square_of<X>()] : 0; }
+
+// The checkers of side X's king: enemy pawns, and the enemy king beside it.
+// A missing king has none.
+template <Side X>
+Bitboard king_checkers() {
+    constexpr Side T = opposite(X);
+    if (!position.piece_bb[king_of<X>()]) return 0;
+    Bitboard checkers = position.piece_bb[pawn_of<T>()] & pawn_attackers_of<T>(king_square_of<X>());
+    if (king_steps<T>() & position.piece_bb[king_of<X>()]) checkers |= square_bb(king_square_of<T>());
+    return checkers;
+}
+
 // Pawn and king attacks, and the checks they give; kings side by side count
-// as checking each other. There are no sliders, so no line blockers. A
-// missing king (a bad set-up) attacks nothing and has no checkers.
+// as checking each other. There are no sliders, so no line blockers.
 void fill_attack_maps(PlyState* st) {
-    const Bitboard* bb = position.piece_bb;
-    const Bitboard white_king = bb[WHITE_KING], black_king = bb[BLACK_KING];
-    const Bitboard white_pawns = bb[WHITE_PAWN], black_pawns = bb[BLACK_PAWN];
-    const int wk = position.white_king_square, bk = position.black_king_square;
-    const Bitboard white_king_attacks = white_king ? king_attacks[wk] : 0;
-    const Bitboard black_king_attacks = black_king ? king_attacks[bk] : 0;
-    st->white_attacks = white_king_attacks | ((white_pawns & ~FILE_A) << 7) | ((white_pawns & ~FILE_H) << 9);
-    st->black_attacks = black_king_attacks | ((black_pawns & ~FILE_H) >> 7) | ((black_pawns & ~FILE_A) >> 9);
-    st->black_king_checkers = black_king ? white_pawns & pawn_attackers_white[bk] : 0;
-    st->white_king_checkers = white_king ? black_pawns & pawn_attackers_black[wk] : 0;
-    if (white_king_attacks & black_king) st->black_king_checkers |= square_bb(wk);
-    if (black_king_attacks & white_king) st->white_king_checkers |= square_bb(bk);
+    st->white_attacks = king_steps<WHITE>() | pawn_attack_set<WHITE>(position.piece_bb[WHITE_PAWN]);
+    st->black_attacks = king_steps<BLACK>() | pawn_attack_set<BLACK>(position.piece_bb[BLACK_PAWN]);
+    st->white_king_checkers = king_checkers<WHITE>();
+    st->black_king_checkers = king_checkers<BLACK>();
     st->white_line_blockers = 0;
     st->black_line_blockers = 0;
 }

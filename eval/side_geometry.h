@@ -13,8 +13,6 @@ namespace side_geometry {
 template <Side S>
 constexpr int own_slot() { return S == WHITE ? 0 : BLACK_OFFSET; }
 
-inline int highest_square(Bitboard b) { return 63 - __builtin_clzll(b); }
-
 // Number of squares in a set. Both programs are built for processors
 // without a popcount instruction, where the builtin becomes a library call;
 // the evaluation counts often enough that the inline form pays.
@@ -29,9 +27,12 @@ constexpr int count_squares(Bitboard b) {
 template <Side S>
 constexpr int relative_rank(int sq) { return S == WHITE ? rank_of(sq) : 7 - rank_of(sq); }
 
-// One whole rank, counted from side S's first rank (0..7).
+// One whole rank, counted from side S's first rank; off the board it is
+// empty, so squares in front of or behind a pawn on the edge ranks never wrap.
 template <Side S>
-constexpr Bitboard relative_rank_bb(int relative) { return RANK_1 << (8 * (S == WHITE ? relative : 7 - relative)); }
+constexpr Bitboard relative_rank_bb(int relative) {
+    return relative >= 0 && relative < 8 ? RANK_1 << (8 * (S == WHITE ? relative : 7 - relative)) : 0;
+}
 
 // The ranks beyond (toward the enemy) and behind the square's own rank.
 template <Side S>
@@ -54,6 +55,10 @@ inline int most_advanced(Bitboard b) { return S == WHITE ? highest_square(b) : l
 // Each square one step forward; pieces on the last rank step off the board.
 template <Side S>
 constexpr Bitboard step_forward(Bitboard b) { return S == WHITE ? b << 8 : b >> 8; }
+
+// The squares from which a pawn of side S attacks sq.
+template <Side S>
+inline Bitboard pawn_attackers_of(int sq) { return S == WHITE ? pawn_attackers_white[sq] : pawn_attackers_black[sq]; }
 
 // Squares attacked by the pawns of side S.
 template <Side S>
