@@ -24,13 +24,6 @@ constexpr int KPK_WON_BASE = 250;
 template <Side X>
 Bitboard relative_ranks_from(int k) { return X == WHITE ? ranks_at_or_above[k] : ranks_at_or_below[7 - k]; }
 
-template <Side X>
-constexpr PieceCode pawn_of() { return X == WHITE ? WHITE_PAWN : BLACK_PAWN; }
-template <Side X>
-constexpr PieceCode king_of() { return X == WHITE ? WHITE_KING : BLACK_KING; }
-template <Side X>
-int king_square_of() { return X == WHITE ? position.white_king_square : position.black_king_square; }
-
 // The furthest relative rank among side X's runners with side M to move, 0
 // when it has none. On each file of a passed pawn only the most advanced
 // pawn races. It runs when its own king already stands in the queening
@@ -39,10 +32,10 @@ int king_square_of() { return X == WHITE ? position.white_king_square : position
 template <Side X, Side M>
 int furthest_runner(unsigned passed_files) {
     const Bitboard* bb = position.piece_bb;
-    const Bitboard pawns = bb[pawn_of<X>()];
-    const Bitboard own = bb[X == WHITE ? WHITE_PIECES : BLACK_PIECES];
-    const Bitboard own_king = bb[king_of<X>()];
-    const Bitboard enemy_king = bb[king_of<opposite(X)>()];
+    const Bitboard pawns = bb[SideTraits<X>::PAWN];
+    const Bitboard own = bb[SideTraits<X>::OWN];
+    const Bitboard own_king = bb[SideTraits<X>::KING];
+    const Bitboard enemy_king = bb[SideTraits<opposite(X)>::KING];
     const Bitboard* zone = X == WHITE ? queening_zone_white : queening_zone_black;
     const Bitboard* outside = X == WHITE ? (M == WHITE ? outside_square_white_wtm : outside_square_white_btm)
                                          : (M == WHITE ? outside_square_black_wtm : outside_square_black_btm);
@@ -59,16 +52,19 @@ int furthest_runner(unsigned passed_files) {
 
 // Side X's king steps; a missing king (a bad set-up) attacks nothing.
 template <Side X>
-Bitboard king_steps() { return position.piece_bb[king_of<X>()] ? king_attacks[king_square_of<X>()] : 0; }
+Bitboard king_steps() {
+    using I = SideTraits<X>;
+    return position.piece_bb[I::KING] ? king_attacks[I::king_square()] : 0;
+}
 
 // The checkers of side X's king: enemy pawns, and the enemy king beside it.
 // A missing king has none.
 template <Side X>
 Bitboard king_checkers() {
-    constexpr Side T = opposite(X);
-    if (!position.piece_bb[king_of<X>()]) return 0;
-    Bitboard checkers = position.piece_bb[pawn_of<T>()] & pawn_attackers_of<T>(king_square_of<X>());
-    if (king_steps<T>() & position.piece_bb[king_of<X>()]) checkers |= square_bb(king_square_of<T>());
+    using I = SideTraits<X>;
+    if (!position.piece_bb[I::KING]) return 0;
+    Bitboard checkers = position.piece_bb[I::ENEMY_PAWN] & SideTraits<opposite(X)>::pawn_attackers(I::king_square());
+    if (king_steps<opposite(X)>() & position.piece_bb[I::KING]) checkers |= square_bb(I::enemy_king_square());
     return checkers;
 }
 
@@ -90,9 +86,9 @@ void fill_attack_maps(PlyState* st) {
 template <Side A, Side M>
 int32_t settle_lead(int32_t t, const PlyState* st) {
     const Bitboard* bb = position.piece_bb;
-    const Bitboard pawns = bb[pawn_of<A>()];
+    const Bitboard pawns = bb[SideTraits<A>::PAWN];
     if (!pawns) return 0;
-    const Bitboard defending_king = bb[king_of<opposite(A)>()];
+    const Bitboard defending_king = bb[SideTraits<opposite(A)>::KING];
     constexpr int H_CORNER = A == WHITE ? 63 : 7;
     constexpr int A_CORNER = A == WHITE ? 56 : 0;
     if (!(pawns & ~FILE_H) && (defending_king & (square_bb(H_CORNER) | king_attacks[H_CORNER]))) t = 0;
@@ -103,7 +99,7 @@ int32_t settle_lead(int32_t t, const PlyState* st) {
     // the board turned round. A pawn on rank 1 or 8 has no entry and reads
     // as not won.
     const int pawn = lowest_square(pawns);
-    int attacker = king_square_of<A>(), defender = king_square_of<opposite(A)>(), probed = pawn;
+    int attacker = SideTraits<A>::king_square(), defender = SideTraits<opposite(A)>::king_square(), probed = pawn;
     if constexpr (A == BLACK) {
         attacker = kpk_mirror(attacker);
         defender = kpk_mirror(defender);
@@ -133,8 +129,8 @@ void evaluate_pawn_ending(int32_t material, uint8_t scale, PawnEntry& entry) {
     const unsigned their_passed = S == WHITE ? entry.black_passed_files : entry.white_passed_files;
     const int ours = furthest_runner<S, S>(our_passed);
     const int theirs = furthest_runner<THEM, S>(their_passed);
-    const Bitboard our_pawns = position.piece_bb[pawn_of<S>()];
-    const Bitboard their_pawns = position.piece_bb[pawn_of<THEM>()];
+    const Bitboard our_pawns = position.piece_bb[SideTraits<S>::PAWN];
+    const Bitboard their_pawns = position.piece_bb[SideTraits<THEM>::PAWN];
     // The side to move wins a race it leads by a rank; the other side needs
     // two, since it moves second.
     if (ours > theirs && !(their_pawns & relative_ranks_from<THEM>(ours))) t += RUNNER_PER_RANK * ours + RUNNER_BASE;

@@ -1,8 +1,9 @@
 // Board geometry seen from one side: ranks counted from its own first rank,
-// forward and backward sets, the nearest square ahead, and the piece-board
-// slots of each colour.
+// forward and backward sets and the nearest square ahead, over the board's
+// side traits.
 #pragma once
 
+#include "board/side_traits.h"
 #include "board/tables.h"
 #include "board/types.h"
 
@@ -11,7 +12,7 @@ namespace side_geometry {
 // piece_bb slots of side S: the colour set, then pawn, knight, ... at
 // own_slot + piece code.
 template <Side S>
-constexpr int own_slot() { return S == WHITE ? 0 : BLACK_OFFSET; }
+constexpr int own_slot() { return SideTraits<S>::OFFSET; }
 
 // Number of squares in a set. Both programs are built for processors
 // without a popcount instruction, where the builtin becomes a library call;
@@ -54,17 +55,16 @@ inline int most_advanced(Bitboard b) { return S == WHITE ? highest_square(b) : l
 
 // Each square one step forward; pieces on the last rank step off the board.
 template <Side S>
-constexpr Bitboard step_forward(Bitboard b) { return S == WHITE ? b << 8 : b >> 8; }
+constexpr Bitboard step_forward(Bitboard b) { return SideTraits<S>::push(b); }
 
 // The squares from which a pawn of side S attacks sq.
 template <Side S>
-inline Bitboard pawn_attackers_of(int sq) { return S == WHITE ? pawn_attackers_white[sq] : pawn_attackers_black[sq]; }
+inline Bitboard pawn_attackers_of(int sq) { return SideTraits<S>::pawn_attackers(sq); }
 
 // Squares attacked by the pawns of side S.
 template <Side S>
 constexpr Bitboard pawn_attack_set(Bitboard pawns) {
-    return S == WHITE ? ((pawns & ~FILE_A) << 7) | ((pawns & ~FILE_H) << 9)
-                      : ((pawns & ~FILE_H) >> 7) | ((pawns & ~FILE_A) >> 9);
+    return SideTraits<S>::pawn_attacks_toward_a(pawns) | SideTraits<S>::pawn_attacks_toward_h(pawns);
 }
 
 }  // namespace side_geometry
