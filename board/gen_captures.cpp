@@ -45,7 +45,7 @@ MoveListEntry* gen_captures_side(MoveListEntry* list, MoveListEntry* list_end, B
     if (const int ep = st->ep_square) {
         // The taker on the h-side file (the higher square) first.
         const Bitboard takers = pawns & I::pawn_attackers(ep);
-        if (takers & (takers - 1)) w.put(entry(63 - __builtin_clzll(takers), ep, MOVE_EN_PASSANT, EN_PASSANT_KEY));
+        if (takers & (takers - 1)) w.put(entry(highest_square(takers), ep, MOVE_EN_PASSANT, EN_PASSANT_KEY));
         if (takers) w.put(entry(lowest_square(takers), ep, MOVE_EN_PASSANT, EN_PASSANT_KEY));
     }
 

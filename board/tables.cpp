@@ -1,7 +1,5 @@
 #include "board/tables.h"
 
-#include <cstdlib>
-
 #include "board/keys.h"
 
 Bitboard square_bit[64];
@@ -58,12 +56,6 @@ Bitboard bit_at(int file, int rank) { return on_board(file, rank) ? square_bb(8 
 
 Bitboard file_mask(int file) { return FILE_A << file; }
 Bitboard rank_mask(int rank) { return RANK_1 << (8 * rank); }
-
-int king_distance(int a, int b) {
-    const int df = std::abs(file_of(a) - file_of(b));
-    const int dr = std::abs(rank_of(a) - rank_of(b));
-    return df > dr ? df : dr;
-}
 
 // The squares reached from sq stepping by (df, dr) until the edge.
 Bitboard ray(int sq, int df, int dr) {

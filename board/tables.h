@@ -23,6 +23,13 @@ constexpr int ROTATED_FILE = 2;
 constexpr int diagonal_start(int n) { return n <= 7 ? n * (n + 1) / 2 : 64 - (15 - n) * (16 - n) / 2; }
 constexpr int min_int(int a, int b) { return a < b ? a : b; }
 
+// King steps between two squares: the larger of the file and rank distances.
+constexpr int king_distance(int a, int b) {
+    const int df = file_of(a) > file_of(b) ? file_of(a) - file_of(b) : file_of(b) - file_of(a);
+    const int dr = rank_of(a) > rank_of(b) ? rank_of(a) - rank_of(b) : rank_of(b) - rank_of(a);
+    return df > dr ? df : dr;
+}
+
 // Bit positions of a square on the three rotated occupancy boards.
 constexpr int rot90_bit(int sq) { return 8 * file_of(sq) + 7 - rank_of(sq); }
 constexpr int diag_a8h1_bit(int sq) {
@@ -93,6 +100,7 @@ void init_bitboard_tables();
 
 inline int popcount64(Bitboard b) { return __builtin_popcountll(b); }
 inline int lowest_square(Bitboard b) { return __builtin_ctzll(b); }
+inline int highest_square(Bitboard b) { return 63 - __builtin_clzll(b); }
 inline int pop_lowest(Bitboard& b) {
     const int sq = __builtin_ctzll(b);
     b &= b - 1;

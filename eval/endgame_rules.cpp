@@ -8,12 +8,6 @@ namespace {
 
 constexpr int A1 = 0, H1 = 7, A8 = 56, H8 = 63;
 
-int king_distance(int a, int b) {
-    const int df = file_of(a) > file_of(b) ? file_of(a) - file_of(b) : file_of(b) - file_of(a);
-    const int dr = rank_of(a) > rank_of(b) ? rank_of(a) - rank_of(b) : rank_of(b) - rank_of(a);
-    return df > dr ? df : dr;
-}
-
 // The king stands on the corner or next to it.
 bool king_near(int king, int corner) { return king == corner || (king_attacks[corner] & square_bb(king)); }
 

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "board/tables.h"
+
 KingShelterRow king_shelter[8];
 
 namespace {
-
-constexpr Bitboard FILE_A_BB = 0x0101010101010101ULL;
 
 // Shelter files by king file: toward the edge, the king's own, toward the centre.
 constexpr int SHELTER_FILES[8][3] = {
@@ -43,7 +43,7 @@ constexpr uint8_t EMPTY_SHELTER_VALUE = 10;
 void init_king_shelter() {
     for (int king_file = 0; king_file < 8; ++king_file) {
         KingShelterRow& row = king_shelter[king_file];
-        for (int i = 0; i < 3; ++i) row.files[i] = FILE_A_BB << SHELTER_FILES[king_file][i];
+        for (int i = 0; i < 3; ++i) row.files[i] = FILE_A << SHELTER_FILES[king_file][i];
         std::memcpy(row.shelter, SHELTER, sizeof row.shelter);
         std::memcpy(row.storm, STORM, sizeof row.storm);
         const int edge_distance = king_file < 4 ? king_file : 7 - king_file;

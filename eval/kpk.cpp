@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "board/tables.h"
+
 uint8_t kpk_bitbase_pawn_side_to_move[KPK_BITBASE_SIZE];
 uint8_t kpk_bitbase_defender_to_move[KPK_BITBASE_SIZE];
 
@@ -13,12 +15,9 @@ namespace {
 // down, each one a king-moves-only fixed point whose pawn moves lead into
 // squares already solved.
 
-constexpr Bitboard FILE_A_BB = 0x0101010101010101ULL;
-constexpr Bitboard FILE_H_BB = FILE_A_BB << 7;
-
 // Squares next to any square of b.
 constexpr Bitboard king_spread(Bitboard b) {
-    const Bitboard sideways = ((b << 1) & ~FILE_A_BB) | ((b >> 1) & ~FILE_H_BB);
+    const Bitboard sideways = ((b << 1) & ~FILE_A) | ((b >> 1) & ~FILE_H);
     const Bitboard row = b | sideways;
     return sideways | (row << 8) | (row >> 8);
 }
@@ -27,7 +26,7 @@ constexpr Bitboard king_steps(int sq) { return king_spread(square_bb(sq)); }
 
 constexpr Bitboard white_pawn_attacks(int sq) {
     const Bitboard b = square_bb(sq);
-    return ((b << 7) & ~FILE_H_BB) | ((b << 9) & ~FILE_A_BB);
+    return ((b << 7) & ~FILE_H) | ((b << 9) & ~FILE_A);
 }
 
 // Rook or queen attacks from sq with the white king as the only blocker (the

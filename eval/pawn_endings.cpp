@@ -5,8 +5,11 @@
 #include "eval/kpk.h"
 #include "eval/material.h"
 #include "eval/score.h"
+#include "eval/side_geometry.h"
 
 namespace {
+
+using namespace side_geometry;
 
 // A pawn that outruns the enemy king, or walks in behind its own, is worth
 // this much by how far it has come.
@@ -17,19 +20,9 @@ constexpr int RUNNER_BASE = 150;
 constexpr int KPK_WON_PER_RANK = 75;
 constexpr int KPK_WON_BASE = 250;
 
-template <Side X>
-constexpr int relative_rank(int sq) { return X == WHITE ? rank_of(sq) : 7 - rank_of(sq); }
-
 // The squares of side X's relative ranks k..7 (k within 0..7).
 template <Side X>
 Bitboard relative_ranks_from(int k) { return X == WHITE ? ranks_at_or_above[k] : ranks_at_or_below[7 - k]; }
-
-template <Side X>
-constexpr PieceCode pawn_of() { return X == WHITE ? WHITE_PAWN : BLACK_PAWN; }
-template <Side X>
-constexpr PieceCode king_of() { return X == WHITE ? WHITE_KING : BLACK_KING; }
-template <Side X>
-int king_square_of() { return X == WHITE ? position.white_king_square : position.black_king_square; }
 
 // The furthest relative rank among side X's runners with side M to move, 0
 // when it has none. On each file of a passed pawn only the most advanced
@@ -39,41 +32,49 @@ int king_square_of() { return X == WHITE ? position.white_king_square : position
 template <Side X, Side M>
 int furthest_runner(unsigned passed_files) {
     const Bitboard* bb = position.piece_bb;
-    const Bitboard pawns = bb[pawn_of<X>()];
-    const Bitboard own = bb[X == WHITE ? WHITE_PIECES : BLACK_PIECES];
-    const Bitboard own_king = bb[king_of<X>()];
-    const Bitboard enemy_king = bb[king_of<opposite(X)>()];
+    const Bitboard pawns = bb[SideTraits<X>::PAWN];
+    const Bitboard own = bb[SideTraits<X>::OWN];
+    const Bitboard own_king = bb[SideTraits<X>::KING];
+    const Bitboard enemy_king = bb[SideTraits<opposite(X)>::KING];
     const Bitboard* zone = X == WHITE ? queening_zone_white : queening_zone_black;
-    const Bitboard* ahead = X == WHITE ? file_ahead_white : file_ahead_black;
     const Bitboard* outside = X == WHITE ? (M == WHITE ? outside_square_white_wtm : outside_square_white_btm)
                                          : (M == WHITE ? outside_square_black_wtm : outside_square_black_btm);
     int furthest = 0;
     for (passed_files &= 0xff; passed_files; passed_files &= passed_files - 1) {
         const Bitboard on_file = pawns & (FILE_A << __builtin_ctz(passed_files));
         if (!on_file) continue;
-        const int s = X == WHITE ? 63 - __builtin_clzll(on_file) : lowest_square(on_file);
-        const bool runs = (zone[s] & own_king) || (!(ahead[s] & own) && (outside[s] & enemy_king));
+        const int s = most_advanced<X>(on_file);
+        const bool runs = (zone[s] & own_king) || (!(file_ahead<X>(s) & own) && (outside[s] & enemy_king));
         if (runs && relative_rank<X>(s) > furthest) furthest = relative_rank<X>(s);
     }
     return furthest;
 }
 
+// Side X's king steps; a missing king (a bad set-up) attacks nothing.
+template <Side X>
+Bitboard king_steps() {
+    using I = SideTraits<X>;
+    return position.piece_bb[I::KING] ? king_attacks[I::king_square()] : 0;
+}
+
+// The checkers of side X's king: enemy pawns, and the enemy king beside it.
+// A missing king has none.
+template <Side X>
+Bitboard king_checkers() {
+    using I = SideTraits<X>;
+    if (!position.piece_bb[I::KING]) return 0;
+    Bitboard checkers = position.piece_bb[I::ENEMY_PAWN] & SideTraits<opposite(X)>::pawn_attackers(I::king_square());
+    if (king_steps<opposite(X)>() & position.piece_bb[I::KING]) checkers |= square_bb(I::enemy_king_square());
+    return checkers;
+}
+
 // Pawn and king attacks, and the checks they give; kings side by side count
-// as checking each other. There are no sliders, so no line blockers. A
-// missing king (a bad set-up) attacks nothing and has no checkers.
+// as checking each other. There are no sliders, so no line blockers.
 void fill_attack_maps(PlyState* st) {
-    const Bitboard* bb = position.piece_bb;
-    const Bitboard white_king = bb[WHITE_KING], black_king = bb[BLACK_KING];
-    const Bitboard white_pawns = bb[WHITE_PAWN], black_pawns = bb[BLACK_PAWN];
-    const int wk = position.white_king_square, bk = position.black_king_square;
-    const Bitboard white_king_attacks = white_king ? king_attacks[wk] : 0;
-    const Bitboard black_king_attacks = black_king ? king_attacks[bk] : 0;
-    st->white_attacks = white_king_attacks | ((white_pawns & ~FILE_A) << 7) | ((white_pawns & ~FILE_H) << 9);
-    st->black_attacks = black_king_attacks | ((black_pawns & ~FILE_H) >> 7) | ((black_pawns & ~FILE_A) >> 9);
-    st->black_king_checkers = black_king ? white_pawns & pawn_attackers_white[bk] : 0;
-    st->white_king_checkers = white_king ? black_pawns & pawn_attackers_black[wk] : 0;
-    if (white_king_attacks & black_king) st->black_king_checkers |= square_bb(wk);
-    if (black_king_attacks & white_king) st->white_king_checkers |= square_bb(bk);
+    st->white_attacks = king_steps<WHITE>() | pawn_attack_set<WHITE>(position.piece_bb[WHITE_PAWN]);
+    st->black_attacks = king_steps<BLACK>() | pawn_attack_set<BLACK>(position.piece_bb[BLACK_PAWN]);
+    st->white_king_checkers = king_checkers<WHITE>();
+    st->black_king_checkers = king_checkers<BLACK>();
     st->white_line_blockers = 0;
     st->black_line_blockers = 0;
 }
@@ -85,9 +86,9 @@ void fill_attack_maps(PlyState* st) {
 template <Side A, Side M>
 int32_t settle_lead(int32_t t, const PlyState* st) {
     const Bitboard* bb = position.piece_bb;
-    const Bitboard pawns = bb[pawn_of<A>()];
+    const Bitboard pawns = bb[SideTraits<A>::PAWN];
     if (!pawns) return 0;
-    const Bitboard defending_king = bb[king_of<opposite(A)>()];
+    const Bitboard defending_king = bb[SideTraits<opposite(A)>::KING];
     constexpr int H_CORNER = A == WHITE ? 63 : 7;
     constexpr int A_CORNER = A == WHITE ? 56 : 0;
     if (!(pawns & ~FILE_H) && (defending_king & (square_bb(H_CORNER) | king_attacks[H_CORNER]))) t = 0;
@@ -98,7 +99,7 @@ int32_t settle_lead(int32_t t, const PlyState* st) {
     // the board turned round. A pawn on rank 1 or 8 has no entry and reads
     // as not won.
     const int pawn = lowest_square(pawns);
-    int attacker = king_square_of<A>(), defender = king_square_of<opposite(A)>(), probed = pawn;
+    int attacker = SideTraits<A>::king_square(), defender = SideTraits<opposite(A)>::king_square(), probed = pawn;
     if constexpr (A == BLACK) {
         attacker = kpk_mirror(attacker);
         defender = kpk_mirror(defender);
@@ -128,8 +129,8 @@ void evaluate_pawn_ending(int32_t material, uint8_t scale, PawnEntry& entry) {
     const unsigned their_passed = S == WHITE ? entry.black_passed_files : entry.white_passed_files;
     const int ours = furthest_runner<S, S>(our_passed);
     const int theirs = furthest_runner<THEM, S>(their_passed);
-    const Bitboard our_pawns = position.piece_bb[pawn_of<S>()];
-    const Bitboard their_pawns = position.piece_bb[pawn_of<THEM>()];
+    const Bitboard our_pawns = position.piece_bb[SideTraits<S>::PAWN];
+    const Bitboard their_pawns = position.piece_bb[SideTraits<THEM>::PAWN];
     // The side to move wins a race it leads by a rank; the other side needs
     // two, since it moves second.
     if (ours > theirs && !(their_pawns & relative_ranks_from<THEM>(ours))) t += RUNNER_PER_RANK * ours + RUNNER_BASE;

@@ -7,6 +7,7 @@
 #include "board/tables.h"
 #include "eval/king_shelter.h"
 #include "eval/score.h"
+#include "eval/side_geometry.h"
 
 PawnEntry* pawn_hash;
 uint32_t pawn_hash_mask;
@@ -24,6 +25,8 @@ const uint8_t pawn_colour_weight[64] = {
 };
 
 namespace {
+
+using namespace side_geometry;
 
 PawnEntry single_entry;
 
@@ -54,21 +57,6 @@ constexpr int CASTLING_SHELTER_COST = 5;
 
 // Few files with pawns, or few free ones, make a small lead hard to win.
 constexpr int draw_factor(int files) { return files < 6 ? 6 - files : 0; }
-
-inline int highest_square(Bitboard b) { return 63 - __builtin_clzll(b); }
-
-// One rank of the board by rank index; off the board it is empty, so
-// squares in front of or behind a pawn on the edge ranks never wrap.
-constexpr Bitboard rank_bb(int rank) { return rank >= 0 && rank < 8 ? RANK_1 << (8 * rank) : 0; }
-
-// A rank counted from side S's first rank.
-template <Side S>
-constexpr Bitboard relative_rank_bb(int relative) {
-    return relative >= 0 && relative < 8 ? rank_bb(S == WHITE ? relative : 7 - relative) : 0;
-}
-
-template <Side S>
-constexpr int relative_rank(int sq) { return S == WHITE ? rank_of(sq) : 7 - rank_of(sq); }
 
 // File occupancy of a set of squares as an 8-bit mask.
 inline unsigned file_mask(Bitboard b) {
@@ -110,10 +98,10 @@ PawnSideResult score_side_pawns(Bitboard own, Bitboard enemy) {
         const int f = file_of(s), rr = relative_rank<S>(s);
         const Bitboard bit = square_bb(s);
         const Bitboard adjacent = adjacent_files[f];
-        const Bitboard ahead = S == WHITE ? file_ahead_white[s] : file_ahead_black[s];
-        const Bitboard in_front = S == WHITE ? bit << 8 : bit >> 8;
-        const Bitboard enemy_attackers = S == WHITE ? pawn_attackers_black[s] : pawn_attackers_white[s];
-        const Bitboard own_defenders = S == WHITE ? pawn_attackers_white[s] : pawn_attackers_black[s];
+        const Bitboard ahead = file_ahead<S>(s);
+        const Bitboard in_front = step_forward<S>(bit);
+        const Bitboard enemy_attackers = pawn_attackers_of<opposite(S)>(s);
+        const Bitboard own_defenders = pawn_attackers_of<S>(s);
 
         const int dw = pawn_king_distance<S>(white_king, s), db = pawn_king_distance<S>(black_king, s);
         if (dw < out.nearest_white_king) out.nearest_white_king = dw;
@@ -126,8 +114,7 @@ PawnSideResult score_side_pawns(Bitboard own, Bitboard enemy) {
 
         // A hole between this pawn and one two files to the left.
         if (square_two_left[s] & own) {
-            const Bitboard between = (FILE_A << (f - 1)) &
-                                     (S == WHITE ? ranks_at_or_above[rank_of(s)] : ranks_at_or_below[rank_of(s)]);
+            const Bitboard between = (FILE_A << (f - 1)) & ~ranks_backward<S>(s);
             if (!(between & own)) score += GAP;
         }
 
@@ -171,7 +158,7 @@ PawnSideResult score_side_pawns(Bitboard own, Bitboard enemy) {
         // Passed, or a candidate: only pawns that attack its square stand in
         // its way, and it has at least as many defenders as attackers.
         const Bitboard stoppers =
-            enemy & adjacent & (S == WHITE ? ranks_above[rank_of(s)] : ranks_below[rank_of(s)]);
+            enemy & adjacent & ranks_forward<S>(s);
         if (stoppers) {
             if ((stoppers & ~enemy_attackers) ||
                 popcount64(enemy & enemy_attackers) > popcount64(own & own_defenders)) {
@@ -209,8 +196,7 @@ int loose_pawns_by_enemy_king() {
     int n = 0;
     for (Bitboard b = own & king_attacks[enemy_king]; b;) {
         const int p = pop_lowest(b);
-        const Bitboard defenders = S == WHITE ? pawn_attackers_white[p] : pawn_attackers_black[p];
-        if (!(own & defenders)) ++n;
+        if (!(own & pawn_attackers_of<S>(p))) ++n;
     }
     return n;
 }
@@ -233,10 +219,7 @@ int king_shelter_score(int king, Bitboard own_pawns) {
     const KingShelterRow& row = king_shelter[file_of(king)];
     // The nearest pawn to S's side of the board on a set of squares, as a
     // rank index from S's side; 0 when there is none.
-    auto nearest = [](Bitboard b) {
-        if (!b) return 0;
-        return S == WHITE ? rank_of(lowest_square(b)) : 7 - rank_of(highest_square(b));
-    };
+    auto nearest = [](Bitboard b) { return b ? relative_rank<S>(nearest_ahead<S>(b)) : 0; };
     int shelter = 0, storm = 0;
     for (int i = 0; i < 3; ++i) {
         const int own = nearest(own_pawns & row.files[i]);
@@ -255,6 +238,33 @@ template int king_shelter_score<WHITE>(int, Bitboard);
 template int king_shelter_score<BLACK>(int, Bitboard);
 int king_shelter_score_white(int king, Bitboard own_pawns) { return king_shelter_score<WHITE>(king, own_pawns); }
 int king_shelter_score_black(int king, Bitboard own_pawns) { return king_shelter_score<BLACK>(king, own_pawns); }
+
+namespace {
+
+// Side S's shelter penalty: its king's own, counting only the pawns on the
+// king's rank or in front of it; a king that may still castle is as safe as
+// its better castled shelter.
+template <Side S>
+int shelter_with_castling(uint8_t rights) {
+    constexpr uint8_t SHORT = S == WHITE ? CASTLE_WHITE_SHORT : CASTLE_BLACK_SHORT;
+    constexpr uint8_t LONG = S == WHITE ? CASTLE_WHITE_LONG : CASTLE_BLACK_LONG;
+    constexpr int SHORT_KING_SQUARE = S == WHITE ? 6 : 62;  // g1, g8
+    constexpr int LONG_KING_SQUARE = S == WHITE ? 2 : 58;   // c1, c8
+    const int king = S == WHITE ? position.white_king_square : position.black_king_square;
+    const Bitboard pawns = position.piece_bb[S == WHITE ? WHITE_PAWN : BLACK_PAWN];
+    int shelter = king_shelter_score<S>(king, pawns & ~ranks_backward<S>(king));
+    if (rights & SHORT) {
+        const int castled = king_shelter_score<S>(SHORT_KING_SQUARE, pawns) + CASTLING_SHELTER_COST;
+        if (castled < shelter) shelter = castled;
+    }
+    if (rights & LONG) {
+        const int castled = king_shelter_score<S>(LONG_KING_SQUARE, pawns) + CASTLING_SHELTER_COST;
+        if (castled < shelter) shelter = castled;
+    }
+    return shelter;
+}
+
+}  // namespace
 
 void evaluate_pawn_structure(PawnEntry& entry) {
     const PlyState* st = current_ply;
@@ -300,26 +310,6 @@ void evaluate_pawn_structure(PawnEntry& entry) {
     entry.key = st->pawn_key;
     entry.score = score;
 
-    // A king that may still castle is as safe as its better castled shelter.
-    const int white_king = position.white_king_square, black_king = position.black_king_square;
-    int white_shelter = king_shelter_score<WHITE>(white_king, white_pawns & ranks_at_or_above[rank_of(white_king)]);
-    if (rights & CASTLE_WHITE_SHORT) {
-        const int castled = king_shelter_score<WHITE>(6, white_pawns) + CASTLING_SHELTER_COST;
-        if (castled < white_shelter) white_shelter = castled;
-    }
-    if (rights & CASTLE_WHITE_LONG) {
-        const int castled = king_shelter_score<WHITE>(2, white_pawns) + CASTLING_SHELTER_COST;
-        if (castled < white_shelter) white_shelter = castled;
-    }
-    int black_shelter = king_shelter_score<BLACK>(black_king, black_pawns & ranks_at_or_below[rank_of(black_king)]);
-    if (rights & CASTLE_BLACK_SHORT) {
-        const int castled = king_shelter_score<BLACK>(62, black_pawns) + CASTLING_SHELTER_COST;
-        if (castled < black_shelter) black_shelter = castled;
-    }
-    if (rights & CASTLE_BLACK_LONG) {
-        const int castled = king_shelter_score<BLACK>(58, black_pawns) + CASTLING_SHELTER_COST;
-        if (castled < black_shelter) black_shelter = castled;
-    }
-    entry.white_shelter = make_score(white_shelter, 0);
-    entry.black_shelter = make_score(black_shelter, 0);
+    entry.white_shelter = make_score(shelter_with_castling<WHITE>(rights), 0);
+    entry.black_shelter = make_score(shelter_with_castling<BLACK>(rights), 0);
 }

@@ -1,8 +1,9 @@
 // Board geometry seen from one side: ranks counted from its own first rank,
-// forward and backward sets, the nearest square ahead, and the piece-board
-// slots of each colour.
+// forward and backward sets and the nearest square ahead, over the board's
+// side traits.
 #pragma once
 
+#include "board/side_traits.h"
 #include "board/tables.h"
 #include "board/types.h"
 
@@ -11,9 +12,7 @@ namespace side_geometry {
 // piece_bb slots of side S: the colour set, then pawn, knight, ... at
 // own_slot + piece code.
 template <Side S>
-constexpr int own_slot() { return S == WHITE ? 0 : BLACK_OFFSET; }
-
-inline int highest_square(Bitboard b) { return 63 - __builtin_clzll(b); }
+constexpr int own_slot() { return SideTraits<S>::OFFSET; }
 
 // Number of squares in a set. Both programs are built for processors
 // without a popcount instruction, where the builtin becomes a library call;
@@ -29,9 +28,12 @@ constexpr int count_squares(Bitboard b) {
 template <Side S>
 constexpr int relative_rank(int sq) { return S == WHITE ? rank_of(sq) : 7 - rank_of(sq); }
 
-// One whole rank, counted from side S's first rank (0..7).
+// One whole rank, counted from side S's first rank; off the board it is
+// empty, so squares in front of or behind a pawn on the edge ranks never wrap.
 template <Side S>
-constexpr Bitboard relative_rank_bb(int relative) { return RANK_1 << (8 * (S == WHITE ? relative : 7 - relative)); }
+constexpr Bitboard relative_rank_bb(int relative) {
+    return relative >= 0 && relative < 8 ? RANK_1 << (8 * (S == WHITE ? relative : 7 - relative)) : 0;
+}
 
 // The ranks beyond (toward the enemy) and behind the square's own rank.
 template <Side S>
@@ -53,13 +55,16 @@ inline int most_advanced(Bitboard b) { return S == WHITE ? highest_square(b) : l
 
 // Each square one step forward; pieces on the last rank step off the board.
 template <Side S>
-constexpr Bitboard step_forward(Bitboard b) { return S == WHITE ? b << 8 : b >> 8; }
+constexpr Bitboard step_forward(Bitboard b) { return SideTraits<S>::push(b); }
+
+// The squares from which a pawn of side S attacks sq.
+template <Side S>
+inline Bitboard pawn_attackers_of(int sq) { return SideTraits<S>::pawn_attackers(sq); }
 
 // Squares attacked by the pawns of side S.
 template <Side S>
 constexpr Bitboard pawn_attack_set(Bitboard pawns) {
-    return S == WHITE ? ((pawns & ~FILE_A) << 7) | ((pawns & ~FILE_H) << 9)
-                      : ((pawns & ~FILE_H) >> 7) | ((pawns & ~FILE_A) >> 9);
+    return SideTraits<S>::pawn_attacks_toward_a(pawns) | SideTraits<S>::pawn_attacks_toward_h(pawns);
 }
 
 }  // namespace side_geometry

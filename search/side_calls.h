@@ -1,10 +1,12 @@
 // The white/black board services as templates over the side to move, so a
-// search body written once can call the twin of its side.
+// search body written once can call the twin of its side; the side constants
+// are the board's side traits under the search's names.
 #pragma once
 
 #include "board/make.h"
 #include "board/movegen.h"
 #include "board/pseudo_legal.h"
+#include "board/side_traits.h"
 #include "board/state.h"
 #include "board/types.h"
 #include "board/exchange.h"
@@ -12,32 +14,20 @@
 namespace side_calls {
 
 template <Side S>
-constexpr int own_pieces() {
-    return S == WHITE ? WHITE_PIECES : BLACK_PIECES;
-}
+constexpr int own_pieces() { return SideTraits<S>::OWN; }
 template <Side S>
-constexpr int enemy_pieces() {
-    return S == WHITE ? BLACK_PIECES : WHITE_PIECES;
-}
-// The enemy's code of a white piece code.
+constexpr int enemy_pieces() { return SideTraits<S>::ENEMY; }
+// The own and the enemy code of a white piece code.
 template <Side S>
-constexpr PieceCode enemy(PieceCode white_code) {
-    return PieceCode(S == WHITE ? white_code + BLACK_OFFSET : white_code);
-}
+constexpr PieceCode own(PieceCode white_code) { return SideTraits<S>::own(white_code); }
 template <Side S>
-constexpr PieceCode own(PieceCode white_code) {
-    return PieceCode(S == WHITE ? white_code : white_code + BLACK_OFFSET);
-}
+constexpr PieceCode enemy(PieceCode white_code) { return SideTraits<S>::enemy(white_code); }
 
 // Checkers of the side's own king, and of the enemy king, in a record.
 template <Side S>
-inline Bitboard own_checkers(const PlyState* st) {
-    return S == WHITE ? st->white_king_checkers : st->black_king_checkers;
-}
+inline Bitboard own_checkers(const PlyState* st) { return SideTraits<S>::own_checkers(st); }
 template <Side S>
-inline Bitboard enemy_checkers(const PlyState* st) {
-    return S == WHITE ? st->black_king_checkers : st->white_king_checkers;
-}
+inline Bitboard enemy_checkers(const PlyState* st) { return SideTraits<S>::enemy_checkers(st); }
 
 template <Side S>
 inline MoveListEntry* gen_captures(MoveListEntry* list, MoveListEntry* end, Bitboard targets) {

@@ -25,15 +25,14 @@ namespace eval_test {
 // score differently. Everything else must mirror exactly.
 inline bool rook_trap_tie_break_differs() {
     const Bitboard* bb = position.piece_bb;
-    auto highest = [](Bitboard b) { return 63 - __builtin_clzll(b); };
     if (bb[WHITE_KING]) {
         const Bitboard rooks = bb[WHITE_ROOK] & rook_trap_squares[position.white_king_square];
         // Black's rule on the mirrored rooks, mirrored back.
-        if (rooks && lowest_square(rooks) != (highest(board_test::flip_bb(rooks)) ^ 56)) return true;
+        if (rooks && lowest_square(rooks) != (highest_square(board_test::flip_bb(rooks)) ^ 56)) return true;
     }
     if (bb[BLACK_KING]) {
         const Bitboard rooks = bb[BLACK_ROOK] & rook_trap_squares[position.black_king_square];
-        if (rooks && highest(rooks) != (lowest_square(board_test::flip_bb(rooks)) ^ 56)) return true;
+        if (rooks && highest_square(rooks) != (lowest_square(board_test::flip_bb(rooks)) ^ 56)) return true;
     }
     return false;
 }
