@@ -55,13 +55,17 @@ void tt_resize(int64_t megabytes) {
         tt_allocated = true;
         break;
     }
-    // Fresh pages are zero already; clearing them all the same makes the
-    // whole table resident now rather than during the first search.
     tt_clear();
 }
 
 void tt_clear() {
-    std::memset(static_cast<void*>(tt_table), 0, size_t(tt_entries) * sizeof(TTEntry));
+    // A mapped table is emptied by handing its pages back: the kernel gives
+    // zeroed pages again at the first touch, so a table nothing has touched
+    // (the one just mapped at start-up) costs nothing to empty, and a used
+    // one is not written over twice. Should the kernel refuse, write zeros.
+    const size_t bytes = size_t(tt_entries) * sizeof(TTEntry);
+    if (!tt_allocated || madvise(static_cast<void*>(tt_table), bytes, MADV_DONTNEED) != 0)
+        std::memset(static_cast<void*>(tt_table), 0, bytes);
     std::memset(static_cast<void*>(pv_table), 0, sizeof pv_table);
     tt_generation = 0;
 }
