@@ -1,6 +1,7 @@
 #include "board/perft.h"
 
 #include "board/attacks.h"
+#include "board/gen_common.h"
 #include "board/make.h"
 #include "board/movegen.h"
 #include "board/state.h"
@@ -25,16 +26,54 @@ bool make_if_legal(Move m) {
     return true;
 }
 
-uint64_t perft(int depth) {
-    if (depth <= 0) return 1;
+namespace {
+
+using namespace board_detail;
+
+// Whether side S's king stands attacked: the checker test of the attack
+// maps, asked from the king's square alone (a slider sees the king exactly
+// when the king, looking the same way, sees the slider). A missing king is
+// never attacked, as in the attack maps.
+template <Side S>
+bool king_attacked() {
+    using I = SideInfo<S>;
+    using E = SideInfo<opposite(S)>;
+    const Bitboard* bb = position.piece_bb;
+    if (!bb[I::KING]) return false;
+    const int k = I::king_square();
+    return (knight_attacks[k] & bb[E::KNIGHT]) || (E::pawn_attackers(k) & bb[E::PAWN]) ||
+           (king_attacks[k] & bb[E::KING]) ||
+           (bishop_attacks(k) & (bb[E::LIGHT_BISHOP] | bb[E::DARK_BISHOP] | bb[E::QUEEN])) ||
+           (rook_attacks(k) & (bb[E::ROOK] | bb[E::QUEEN]));
+}
+
+// Every move is made and unmade, the leaves too; only the child positions
+// that are searched further need their attack maps, which the generators
+// read.
+template <Side S>
+uint64_t perft_side(int depth) {
     MoveListEntry list[MOVE_LIST_SIZE];
     gen_all_moves(list, list + MOVE_LIST_SIZE);
     uint64_t leaves = 0;
     for (const MoveListEntry* e = list; *e; ++e) {
         const Move m = Move(*e & ENTRY_MOVE_MASK);
-        if (!make_if_legal(m)) continue;
-        leaves += depth == 1 ? 1 : perft(depth - 1);
-        unmake_last_move(m);
+        make_move<S>(m);
+        if (!king_attacked<S>()) {
+            if (depth == 1) {
+                ++leaves;
+            } else {
+                compute_attack_info();
+                leaves += perft_side<opposite(S)>(depth - 1);
+            }
+        }
+        unmake_move<S>(m);
     }
     return leaves;
+}
+
+}  // namespace
+
+uint64_t perft(int depth) {
+    if (depth <= 0) return 1;
+    return position.side_to_move ? perft_side<WHITE>(depth) : perft_side<BLACK>(depth);
 }
