@@ -52,13 +52,20 @@ bool king_attacked() {
 // read.
 template <Side S>
 uint64_t perft_side(int depth) {
+    using I = SideInfo<S>;
     MoveListEntry list[MOVE_LIST_SIZE];
     gen_all_moves(list, list + MOVE_LIST_SIZE);
+    // Out of check, a move of another piece than the king (en passant
+    // aside) can expose the king only along a line through its origin.
+    const bool in_check = I::own_checkers(current_ply) != 0;
+    const Bitboard king_lines = diagonals_through[I::king_square()] | orthogonals_through[I::king_square()];
     uint64_t leaves = 0;
     for (const MoveListEntry* e = list; *e; ++e) {
         const Move m = Move(*e & ENTRY_MOVE_MASK);
+        const bool must_test = in_check || position.board[move_from(m)] == I::KING ||
+                               move_kind(m) == MOVE_EN_PASSANT || (king_lines & square_bit[move_from(m)]);
         make_move<S>(m);
-        if (!king_attacked<S>()) {
+        if (!must_test || !king_attacked<S>()) {
             if (depth == 1) {
                 ++leaves;
             } else {
