@@ -256,7 +256,7 @@ template int king_shelter_score<BLACK>(int, Bitboard);
 int king_shelter_score_white(int king, Bitboard own_pawns) { return king_shelter_score<WHITE>(king, own_pawns); }
 int king_shelter_score_black(int king, Bitboard own_pawns) { return king_shelter_score<BLACK>(king, own_pawns); }
 
-void evaluate_pawn_structure(PawnEntry& entry) {
+POPCOUNT_VERSIONS __attribute__((flatten)) void evaluate_pawn_structure(PawnEntry& entry) {
     const PlyState* st = current_ply;
     const Bitboard white_pawns = position.piece_bb[WHITE_PAWN], black_pawns = position.piece_bb[BLACK_PAWN];
     const unsigned white_files = file_mask(white_pawns), black_files = file_mask(black_pawns);
