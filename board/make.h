@@ -59,6 +59,18 @@ inline void clear_occupancy(int sq) {
     position.occupied_diag_a1h8 &= square_clear_rotated[ROTATED_DIAG_A1H8][sq];
 }
 
+// A piece's step onto an empty square, on all four occupancy boards at once:
+// each board is written once per move, in the same way by make and unmake,
+// so that its next read is served from that one write.
+inline void step_occupancy(int from, int to) {
+    position.occupied ^= square_bit[from] | square_bit[to];
+    position.occupied_rot90 ^= square_bit_rotated[ROTATED_FILE][from] | square_bit_rotated[ROTATED_FILE][to];
+    position.occupied_diag_a8h1 ^=
+        square_bit_rotated[ROTATED_DIAG_A8H1][from] | square_bit_rotated[ROTATED_DIAG_A8H1][to];
+    position.occupied_diag_a1h8 ^=
+        square_bit_rotated[ROTATED_DIAG_A1H8][from] | square_bit_rotated[ROTATED_DIAG_A1H8][to];
+}
+
 template <Side S>
 inline void move_castle_rook(const CastleRook& r) {
     constexpr PieceCode ROOK = S == WHITE ? WHITE_ROOK : BLACK_ROOK;
@@ -94,100 +106,108 @@ inline void make_move(Move m) {
     PieceCode* board = position.board;
     Bitboard* bb = position.piece_bb;
     const PieceCode p = board[from];
+    const Bitboard from_bit = square_bit[from], to_bit = square_bit[to];
 
+    // The child's key group is worked out in locals and written once at the
+    // end: the compiler cannot keep the record's fields in registers across
+    // the stores to the boards, which might be the same memory to it.
+    const PlyState* parent = current_ply;
     PlyState* st = current_ply + 1;
-    std::memcpy(st, current_ply, PLY_KEY_GROUP_BYTES);
     current_ply = st;
-    ++st->halfmove_clock;
     st->move = m;
+    uint8_t halfmove_clock = uint8_t(parent->halfmove_clock + 1);
+    uint32_t material_word = parent->material_word;
+    int32_t pst_score = parent->pst_score;
+    Square ep_square = 0;
 
-    const uint8_t rights = st->castling & castle_mask[from] & castle_mask[to];
-    const uint64_t rights_change = hash_key_castle[st->castling ^ rights];
-    st->key ^= rights_change;
-    st->pawn_key ^= rights_change;
-    st->castling = rights;
-    if (st->ep_square) {
-        st->key ^= hash_key_ep[st->ep_square & 7];
-        st->ep_square = 0;
-    }
+    const uint8_t rights = parent->castling & castle_mask[from] & castle_mask[to];
+    const uint64_t rights_change = hash_key_castle[parent->castling ^ rights];
+    uint64_t key = parent->key ^ rights_change;
+    uint64_t pawn_key = parent->pawn_key ^ rights_change;
+    if (parent->ep_square) key ^= hash_key_ep[parent->ep_square & 7];
 
     board[from] = EMPTY;
-    st->pst_score += piece_square[p][to] - piece_square[p][from];
-    bb[I::OWN] &= square_clear[from];
-    bb[p] &= square_clear[from];
-    clear_occupancy(from);
+    pst_score += piece_square[p][to] - piece_square[p][from];
+    // The destination holds no piece of the mover's: one flip moves it.
+    bb[I::OWN] ^= from_bit | to_bit;
+    bb[p] ^= from_bit | to_bit;
     const uint64_t step_key = hash_key_piece[p][from] ^ hash_key_piece[p][to];
-    st->key ^= step_key ^ hash_key_side;
+    key ^= step_key ^ hash_key_side;
 
     const PieceCode c = board[to];
-    st->captured = c;
     position.side_to_move ^= 1;
-    if (p == I::PAWN || p == I::KING) st->pawn_key ^= step_key;
+    if (p == I::PAWN || p == I::KING) pawn_key ^= step_key;
     if (p == I::KING) {
         if constexpr (S == WHITE) position.white_king_square = Square(to);
         else position.black_king_square = Square(to);
     }
 
     if (c) {
+        clear_occupancy(from);
         bb[I::ENEMY] &= square_clear[to];
         bb[c] &= square_clear[to];
-        st->pst_score -= piece_square[c][to];
-        st->material_word -= material_increment[c];
-        st->key ^= hash_key_piece[c][to];
-        if (c == I::ENEMY_PAWN) st->pawn_key ^= hash_key_piece[c][to];
-        st->halfmove_clock = 0;
+        pst_score -= piece_square[c][to];
+        material_word -= material_increment[c];
+        key ^= hash_key_piece[c][to];
+        if (c == I::ENEMY_PAWN) pawn_key ^= hash_key_piece[c][to];
+        halfmove_clock = 0;
     } else {
-        set_occupancy(to);
+        step_occupancy(from, to);
         if (kind == MOVE_CASTLE) {
-            st->halfmove_clock = 0;
+            halfmove_clock = 0;
             const bool short_side = file_of(to) == 6;
             const CastleRook& r = S == WHITE ? (short_side ? CASTLE_ROOK_WHITE_SHORT : CASTLE_ROOK_WHITE_LONG)
                                              : (short_side ? CASTLE_ROOK_BLACK_SHORT : CASTLE_ROOK_BLACK_LONG);
             move_castle_rook<S>(r);
             board[r.from] = EMPTY;
             board[r.to] = I::ROOK;
-            st->pst_score += piece_square[I::ROOK][r.to] - piece_square[I::ROOK][r.from];
-            st->key ^= hash_key_piece[I::ROOK][r.from] ^ hash_key_piece[I::ROOK][r.to];
+            pst_score += piece_square[I::ROOK][r.to] - piece_square[I::ROOK][r.from];
+            key ^= hash_key_piece[I::ROOK][r.from] ^ hash_key_piece[I::ROOK][r.to];
         }
     }
-
     board[to] = p;
-    bb[I::OWN] |= square_bit[to];
-    bb[p] |= square_bit[to];
 
     if (p == I::PAWN) {
-        st->halfmove_clock = 0;
+        halfmove_clock = 0;
         if (kind == MOVE_EN_PASSANT) {
             const int victim = to ^ 8;
-            st->material_word -= material_increment[I::ENEMY_PAWN];
-            st->pst_score -= piece_square[I::ENEMY_PAWN][victim];
+            material_word -= material_increment[I::ENEMY_PAWN];
+            pst_score -= piece_square[I::ENEMY_PAWN][victim];
             bb[I::ENEMY] &= square_clear[victim];
             bb[I::ENEMY_PAWN] &= square_clear[victim];
             clear_occupancy(victim);
-            st->key ^= hash_key_piece[I::ENEMY_PAWN][victim];
-            st->pawn_key ^= hash_key_piece[I::ENEMY_PAWN][victim];
+            key ^= hash_key_piece[I::ENEMY_PAWN][victim];
+            pawn_key ^= hash_key_piece[I::ENEMY_PAWN][victim];
             board[victim] = EMPTY;
         } else if (kind >= MOVE_PROMOTE_KNIGHT) {
             PieceCode n = promotion_piece[I::OFFSET + kind];
-            if (kind == MOVE_PROMOTE_BISHOP && (DARK_SQUARES & square_bit[to])) n = I::DARK_BISHOP;
-            if (bb[n]) st->material_word |= MATERIAL_UNUSUAL;
+            if (kind == MOVE_PROMOTE_BISHOP && (DARK_SQUARES & to_bit)) n = I::DARK_BISHOP;
+            if (bb[n]) material_word |= MATERIAL_UNUSUAL;
             board[to] = n;
             bb[I::PAWN] &= square_clear[to];
-            bb[n] |= square_bit[to];
-            st->pst_score += piece_square[n][to] - piece_square[I::PAWN][to];
-            st->material_word += material_increment[n] - material_increment[I::PAWN];
-            st->pawn_key ^= hash_key_piece[I::PAWN][to];
-            st->key ^= hash_key_piece[I::PAWN][to] ^ hash_key_piece[n][to];
+            bb[n] |= to_bit;
+            pst_score += piece_square[n][to] - piece_square[I::PAWN][to];
+            material_word += material_increment[n] - material_increment[I::PAWN];
+            pawn_key ^= hash_key_piece[I::PAWN][to];
+            key ^= hash_key_piece[I::PAWN][to] ^ hash_key_piece[n][to];
         } else if ((to ^ from) == 16) {
             const Bitboard takers = S == WHITE ? ep_neighbours_rank4[file_of(to)] : ep_neighbours_rank5[file_of(to)];
             if (bb[I::ENEMY_PAWN] & takers) {
-                st->ep_square = Square((from + to) / 2);
-                st->key ^= hash_key_ep[file_of(to)];
+                ep_square = Square((from + to) / 2);
+                key ^= hash_key_ep[file_of(to)];
             }
         }
     }
 
-    repetition_keys[++repetition_top] = st->key;
+    st->key = key;
+    st->pawn_key = pawn_key;
+    st->material_word = material_word;
+    st->pst_score = pst_score;
+    st->castling = rights;
+    st->halfmove_clock = halfmove_clock;
+    st->ep_square = ep_square;
+    st->captured = c;
+    repetition_keys[++repetition_top] = key;
 }
 
 template <Side S>
@@ -200,10 +220,14 @@ inline void unmake_move(Move m) {
     Bitboard* bb = position.piece_bb;
     position.side_to_move ^= 1;
 
+    const Bitboard from_bit = square_bit[from], to_bit = square_bit[to];
     PieceCode p = board[to];
     if (kind >= MOVE_PROMOTE_KNIGHT) {
         bb[p] &= square_clear[to];
         p = I::PAWN;
+        bb[p] |= from_bit;
+    } else {
+        bb[p] ^= from_bit | to_bit;
     }
     const PieceCode c = current_ply->captured;
     board[from] = p;
@@ -212,17 +236,14 @@ inline void unmake_move(Move m) {
         if constexpr (S == WHITE) position.white_king_square = Square(from);
         else position.black_king_square = Square(from);
     }
-    bb[I::OWN] |= square_bit[from];
-    bb[p] |= square_bit[from];
-    set_occupancy(from);
-    bb[I::OWN] &= square_clear[to];
-    bb[p] &= square_clear[to];
+    bb[I::OWN] ^= from_bit | to_bit;
 
     if (c) {
+        set_occupancy(from);
         bb[I::ENEMY] |= square_bit[to];
         bb[c] |= square_bit[to];
     } else {
-        clear_occupancy(to);
+        step_occupancy(from, to);
         if (kind == MOVE_CASTLE) {
             const bool short_side = file_of(to) == 6;
             const CastleRook& r = S == WHITE ? (short_side ? CASTLE_ROOK_WHITE_SHORT : CASTLE_ROOK_WHITE_LONG)

@@ -99,6 +99,17 @@ extern uint8_t line_type[64][64];
 void init_bitboard_tables();
 
 inline int popcount64(Bitboard b) { return __builtin_popcountll(b); }
+
+// The x86-64 program is built for every x86-64 processor, many of which
+// count bits with one instruction. The functions that count most (the
+// evaluation's) are compiled twice, with and without that instruction, and
+// the loader picks the version for the processor the program runs on; the
+// counting code they inline becomes the instruction in the first version.
+#if defined(__x86_64__) && defined(__linux__)
+#define POPCOUNT_VERSIONS __attribute__((target_clones("popcnt", "default")))
+#else
+#define POPCOUNT_VERSIONS
+#endif
 inline int lowest_square(Bitboard b) { return __builtin_ctzll(b); }
 inline int highest_square(Bitboard b) { return 63 - __builtin_clzll(b); }
 inline int pop_lowest(Bitboard& b) {

@@ -4,9 +4,20 @@ MaterialEntry material_table[MATERIAL_TABLE_SIZE];
 
 namespace {
 
+// The piece sets the weight rules name; bishop colours are not told apart.
+enum PieceSet {
+    SET_NONE, SET_N, SET_B, SET_NN, SET_BN, SET_BB, SET_R,
+    SET_BNN, SET_BBN, SET_RN, SET_RB,
+    SET_Q, SET_RR, SET_R2M, SET_BBNN,
+    SET_QN, SET_QB, SET_RRN, SET_RRB, SET_R3M,
+    SET_Q2M, SET_QR, SET_RR2M, SET_R4M,
+    SET_OTHER,
+};
+
 // One side's piece counts as the material index carries them.
 struct SideCounts {
     int queens, rooks, light_bishops, dark_bishops, knights, pawns;
+    PieceSet set;  // piece_set of the pieces, found once per combination
 
     int bishops() const { return light_bishops + dark_bishops; }
     int minors() const { return knights + bishops(); }
@@ -20,15 +31,6 @@ struct SideCounts {
     bool lone_minor() const { return queens == 0 && rooks == 0 && minors() == 1; }
 };
 
-// The piece sets the weight rules name; bishop colours are not told apart.
-enum PieceSet {
-    SET_NONE, SET_N, SET_B, SET_NN, SET_BN, SET_BB, SET_R,
-    SET_BNN, SET_BBN, SET_RN, SET_RB,
-    SET_Q, SET_RR, SET_R2M, SET_BBNN,
-    SET_QN, SET_QB, SET_RRN, SET_RRB, SET_R3M,
-    SET_Q2M, SET_QR, SET_RR2M, SET_R4M,
-    SET_OTHER,
-};
 
 PieceSet piece_set(const SideCounts& s) {
     const int q = s.queens, r = s.rooks, m = s.minors(), b = s.bishops(), n = s.knights;
@@ -162,7 +164,7 @@ int weight_without_pawn(const SideCounts& s, const SideCounts& d) {
         const int diff = s.points() - d.points();
         return diff >= 5 ? 9 : diff == 4 ? 7 : diff == 3 ? 4 : diff == 2 ? 2 : 1;
     }
-    const PieceSet ss = piece_set(s), ds = piece_set(d);
+    const PieceSet ss = s.set, ds = d.set;
     if (sw == 2) {
         if (dw == 0) return ss == SET_NN ? (d.pawns == 0 ? 0 : 3) : 10;
         if (dw > 2) return 10;
@@ -184,7 +186,7 @@ int weight_without_pawn(const SideCounts& s, const SideCounts& d) {
 
 // Weight in tenths when the stronger side s has exactly one pawn.
 int weight_with_one_pawn(const SideCounts& s, const SideCounts& d) {
-    const PieceSet ss = piece_set(s), ds = piece_set(d);
+    const PieceSet ss = s.set, ds = d.set;
     const int sw = s.weight(), dw = d.weight();
     if (d.lone_minor()) {
         if (s.lone_minor()) return 3;
@@ -213,7 +215,10 @@ constexpr int ROOKS_AND_PAWNS[LANES] = {5, 4, 2, 0};
 
 int sign_of(bool white_has, bool black_has) { return int(white_has) - int(black_has); }
 
-int material_balance(const SideCounts& w, const SideCounts& b) {
+// The balance before its division by the divisor. The phase counts no
+// pawns, so for fixed pieces the numerator is affine in the two pawn counts
+// and the divisor does not change with them.
+int balance_numerator(const SideCounts& w, const SideCounts& b, int& divisor) {
     const int queens = w.queens - b.queens;
     const int rooks = w.rooks - b.rooks;
     const int bishops = w.bishops() - b.bishops();
@@ -236,13 +241,20 @@ int material_balance(const SideCounts& w, const SideCounts& b) {
     const int l32 = lane[0], l24 = lane[1], l8 = lane[2], l0 = lane[3];
 
     const int p = w.phase_points() + b.phase_points();
-    if (p < 8) return (p * l8 + (8 - p) * l0) / 8;
-    if (p <= 23) return ((p - 8) * l24 + (24 - p) * l8) / 16;
-    return ((p - 24) * l32 + (32 - p) * l24) / 8;
+    if (p < 8) {
+        divisor = 8;
+        return p * l8 + (8 - p) * l0;
+    }
+    if (p <= 23) {
+        divisor = 16;
+        return (p - 8) * l24 + (24 - p) * l8;
+    }
+    divisor = 8;
+    return (p - 24) * l32 + (32 - p) * l24;
 }
 
-int material_value(const SideCounts& w, const SideCounts& b) {
-    const int a0 = material_balance(w, b);
+// The value of the balance a0 after the weight rules of the stronger side.
+int material_value(int a0, const SideCounts& w, const SideCounts& b) {
     if (a0 == 0) return 0;
     const SideCounts& s = a0 > 0 ? w : b;
     const SideCounts& d = a0 > 0 ? b : w;
@@ -253,7 +265,7 @@ int material_value(const SideCounts& w, const SideCounts& b) {
 
 int material_scale(const SideCounts& w, const SideCounts& b) {
     const int mx = w.pawns > b.pawns ? w.pawns : b.pawns;
-    const PieceSet ws = piece_set(w), bs = piece_set(b);
+    const PieceSet ws = w.set, bs = b.set;
     if (ws != bs) return 128;
     switch (ws) {
     case SET_NONE: return 192 - 8 * mx;
@@ -291,31 +303,70 @@ int material_flags(const SideCounts& w, const SideCounts& b) {
 }  // namespace
 
 void init_material_table() {
-    for (int index = 0; index < MATERIAL_TABLE_SIZE; ++index) {
-        // Mixed-radix digits, lowest first, in the order of the material index.
-        int rest = index;
-        auto digit = [&rest](int radix) {
-            const int d = rest % radix;
-            rest /= radix;
-            return d;
-        };
-        SideCounts w{}, b{};
-        w.queens = digit(2);
-        b.queens = digit(2);
-        w.rooks = digit(3);
-        b.rooks = digit(3);
-        w.light_bishops = digit(2);
-        w.dark_bishops = digit(2);
-        b.light_bishops = digit(2);
-        b.dark_bishops = digit(2);
-        w.knights = digit(3);
-        b.knights = digit(3);
-        w.pawns = digit(9);
-        b.pawns = digit(9);
+    // One side's pieces without its pawns, by its digits of the index:
+    // queens, rooks, light bishops, dark bishops, knights.
+    SideCounts sides[2][3][2][2][3];
+    for (int q = 0; q < 2; ++q)
+        for (int r = 0; r < 3; ++r)
+            for (int lb = 0; lb < 2; ++lb)
+                for (int db = 0; db < 2; ++db)
+                    for (int n = 0; n < 3; ++n) {
+                        SideCounts& s = sides[q][r][lb][db][n];
+                        s = SideCounts{q, r, lb, db, n, 0, SET_NONE};
+                        s.set = piece_set(s);
+                    }
 
-        MaterialEntry& e = material_table[index];
-        e.value = int16_t(material_value(w, b));
-        e.scale = uint8_t(material_scale(w, b));
-        e.flags = uint8_t(material_flags(w, b));
+    // The mixed-radix digits of the index, lowest first: queens, rooks,
+    // light bishops, dark bishops and knights of white and black in turn,
+    // then white and black pawns. The pieces are the lower 5184 places;
+    // everything that depends on them alone is found once per combination,
+    // and the 81 pawn combinations then take only a few steps each.
+    constexpr int PIECE_COMBINATIONS = 5184;
+    constexpr int RADIX[10] = {2, 2, 3, 3, 2, 2, 2, 2, 3, 3};
+    int d[10] = {};
+    for (int pieces = 0; pieces < PIECE_COMBINATIONS; ++pieces) {
+        SideCounts w = sides[d[0]][d[2]][d[4]][d[5]][d[8]];
+        SideCounts b = sides[d[1]][d[3]][d[6]][d[7]][d[9]];
+        for (int k = 0; k < 10 && ++d[k] == RADIX[k]; ++k) d[k] = 0;
+
+        int divisor = 0;
+        const int base = balance_numerator(w, b, divisor);
+        w.pawns = 1;
+        const int per_white_pawn = balance_numerator(w, b, divisor) - base;
+        w.pawns = 0;
+        b.pawns = 1;
+        const int per_black_pawn = balance_numerator(w, b, divisor) - base;
+
+        // The flags see the pawns only as: none at all, one in all, at most
+        // four each, or more.
+        auto flags_with = [&](int white_pawns, int black_pawns) {
+            w.pawns = white_pawns;
+            b.pawns = black_pawns;
+            return uint8_t(material_flags(w, b));
+        };
+        const uint8_t flags_no_pawn = flags_with(0, 0), flags_one_pawn = flags_with(1, 0),
+                      flags_few_pawns = flags_with(2, 0), flags_many_pawns = flags_with(5, 0);
+        // The scale sees only the larger pawn count.
+        uint8_t scale_by_most_pawns[9];
+        b.pawns = 0;
+        for (int most = 0; most <= 8; ++most) {
+            w.pawns = most;
+            scale_by_most_pawns[most] = uint8_t(material_scale(w, b));
+        }
+
+        for (int bp = 0; bp <= 8; ++bp) {
+            for (int wp = 0; wp <= 8; ++wp) {
+                w.pawns = wp;
+                b.pawns = bp;
+                MaterialEntry& e = material_table[pieces + PIECE_COMBINATIONS * (wp + 9 * bp)];
+                const int a0 = (base + wp * per_white_pawn + bp * per_black_pawn) / divisor;
+                e.value = int16_t(material_value(a0, w, b));
+                e.scale = scale_by_most_pawns[wp > bp ? wp : bp];
+                e.flags = wp + bp == 0       ? flags_no_pawn
+                          : wp + bp == 1     ? flags_one_pawn
+                          : wp <= 4 && bp <= 4 ? flags_few_pawns
+                                               : flags_many_pawns;
+            }
+        }
     }
 }

@@ -266,7 +266,7 @@ int shelter_with_castling(uint8_t rights) {
 
 }  // namespace
 
-void evaluate_pawn_structure(PawnEntry& entry) {
+POPCOUNT_VERSIONS __attribute__((flatten)) void evaluate_pawn_structure(PawnEntry& entry) {
     const PlyState* st = current_ply;
     const Bitboard white_pawns = position.piece_bb[WHITE_PAWN], black_pawns = position.piece_bb[BLACK_PAWN];
     const unsigned white_files = file_mask(white_pawns), black_files = file_mask(black_pawns);

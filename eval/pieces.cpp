@@ -429,7 +429,9 @@ PackedScore piece_evaluation(const PawnEntry& entry, PieceTrace* trace) {
 
 }  // namespace
 
-PackedScore evaluate_pieces(const PawnEntry& entry) { return piece_evaluation<false>(entry, nullptr); }
+POPCOUNT_VERSIONS __attribute__((flatten)) PackedScore evaluate_pieces(const PawnEntry& entry) {
+    return piece_evaluation<false>(entry, nullptr);
+}
 
 PackedScore evaluate_pieces_traced(const PawnEntry& entry, PieceTrace& trace) {
     std::memset(&trace, 0, sizeof trace);

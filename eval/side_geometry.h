@@ -16,7 +16,9 @@ constexpr int own_slot() { return SideTraits<S>::OFFSET; }
 
 // Number of squares in a set. Both programs are built for processors
 // without a popcount instruction, where the builtin becomes a library call;
-// the evaluation counts often enough that the inline form pays.
+// the evaluation counts often enough that the inline form pays. The
+// compiler turns this form into the instruction in the functions built for
+// processors that have it (POPCOUNT_VERSIONS).
 constexpr int count_squares(Bitboard b) {
     b = b - ((b >> 1) & 0x5555555555555555ULL);
     b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);

@@ -16,13 +16,24 @@ alignas(64) TTEntry fallback_bucket[TT_BUCKET];
 
 // The table is mapped directly: its buckets start on a page boundary, and a
 // table given up returns its address space at once, so that a smaller or a
-// larger table can take its place.
+// larger table can take its place. It is placed on a large-page boundary and
+// offered to the kernel for large pages, which spare the probes most of
+// their address-translation misses.
+constexpr uint64_t LARGE_PAGE = uint64_t(2) << 20;
+
 TTEntry* map_entries(uint64_t entries) {
     const uint64_t bytes = entries * sizeof(TTEntry);
-    if (bytes > uint64_t(SIZE_MAX)) return nullptr;  // beyond the i386 address space
-    void* block =
-        mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return block == MAP_FAILED ? nullptr : static_cast<TTEntry*>(block);
+    if (bytes + LARGE_PAGE > uint64_t(SIZE_MAX)) return nullptr;  // beyond the i386 address space
+    void* block = mmap(nullptr, size_t(bytes + LARGE_PAGE), PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return nullptr;
+    const uintptr_t at = uintptr_t(block);
+    const uintptr_t start = (at + uintptr_t(LARGE_PAGE) - 1) & ~uintptr_t(LARGE_PAGE - 1);
+    const size_t head = size_t(start - at), tail = size_t(LARGE_PAGE) - head;
+    if (head) munmap(block, head);
+    if (tail) munmap(reinterpret_cast<void*>(start + size_t(bytes)), tail);
+    madvise(reinterpret_cast<void*>(start), size_t(bytes), MADV_HUGEPAGE);
+    return reinterpret_cast<TTEntry*>(start);
 }
 
 }  // namespace
@@ -55,13 +66,17 @@ void tt_resize(int64_t megabytes) {
         tt_allocated = true;
         break;
     }
-    // Fresh pages are zero already; clearing them all the same makes the
-    // whole table resident now rather than during the first search.
     tt_clear();
 }
 
 void tt_clear() {
-    std::memset(static_cast<void*>(tt_table), 0, size_t(tt_entries) * sizeof(TTEntry));
+    // A mapped table is emptied by handing its pages back: the kernel gives
+    // zeroed pages again at the first touch, so a table nothing has touched
+    // (the one just mapped at start-up) costs nothing to empty, and a used
+    // one is not written over twice. Should the kernel refuse, write zeros.
+    const size_t bytes = size_t(tt_entries) * sizeof(TTEntry);
+    if (!tt_allocated || madvise(static_cast<void*>(tt_table), bytes, MADV_DONTNEED) != 0)
+        std::memset(static_cast<void*>(tt_table), 0, bytes);
     std::memset(static_cast<void*>(pv_table), 0, sizeof pv_table);
     tt_generation = 0;
 }

@@ -1,5 +1,6 @@
 // The "Hash" option as the host sees it: the size of the table it builds
-// shows in the engine's resident memory.
+// shows in the engine's address space (its pages become resident only as
+// the search touches them).
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -37,12 +38,12 @@ int engine_pid() {
     return found;
 }
 
-// Resident memory of the engine in megabytes.
-double resident_mb(int pid) {
+// Mapped memory of the engine in megabytes.
+double mapped_mb(int pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+        if (line.rfind("VmSize:", 0) == 0) return std::atof(line.c_str() + 7) / 1024.0;
     return -1;
 }
 
@@ -55,10 +56,10 @@ TEST(HashOption, HundredMegabytesBuildSixtyFour) {
     ASSERT_GT(pid, 0);
     engine.send("setoption name Hash value 4");
     ASSERT_TRUE(engine.fence().empty());
-    const double small = resident_mb(pid);
+    const double small = mapped_mb(pid);
     engine.send("setoption name Hash value 100");
     ASSERT_TRUE(engine.fence().empty());
-    const double hundred = resident_mb(pid);
+    const double hundred = mapped_mb(pid);
     // 64 MB more than a 4 MB table, not 96.
     EXPECT_GT(hundred - small, 56.0) << small << " MB, then " << hundred << " MB";
     EXPECT_LT(hundred - small, 72.0) << small << " MB, then " << hundred << " MB";
@@ -67,7 +68,7 @@ TEST(HashOption, HundredMegabytesBuildSixtyFour) {
     engine.send("setoption name Hash value 3");
     engine.send("setoption name Hash value 16385");
     ASSERT_TRUE(engine.fence().empty());
-    const double after = resident_mb(pid);
+    const double after = mapped_mb(pid);
     EXPECT_LT(std::abs(after - hundred), 8.0) << hundred << " MB, then " << after << " MB";
     engine.send("quit");
     EXPECT_EQ(engine.wait_exit(), 0);
@@ -85,13 +86,13 @@ TEST(HashOption, LargestValueInTheI386Program) {
     engine.send("isready");
     const std::vector<std::string> lines = engine.read_until("readyok", 60000);
     ASSERT_EQ(lines.size(), 1u);
-    const double resident = resident_mb(pid);
-    EXPECT_GT(resident, 500.0);  // a real table, at least 512 MB
-    EXPECT_LT(resident, 4096.0);
+    const double mapped = mapped_mb(pid);
+    EXPECT_GT(mapped, 500.0);  // a real table, at least 512 MB
+    EXPECT_LT(mapped, 4096.0);
     engine.send("setoption name Hash value 4");
     engine.send("uci");
     EXPECT_EQ(engine.read_until("uciok").back(), "uciok");
-    EXPECT_LT(resident_mb(pid), 100.0);
+    EXPECT_LT(mapped_mb(pid), 100.0);
     engine.send("quit");
     EXPECT_EQ(engine.wait_exit(), 0);
 }

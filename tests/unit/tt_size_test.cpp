@@ -86,6 +86,26 @@ TEST(TTSize, HashOptionRebuildsOnlyForAcceptedValues) {
     tt_resize(4);
 }
 
+// A table written all over, as a long search leaves it, is empty again after
+// a new game and after "Hash" is set again, in every part.
+TEST(TTSize, UsedTableIsEmptiedEverywhere) {
+    tt_resize(4);
+    for (int round = 0; round < 2; ++round) {
+        std::memset(static_cast<void*>(tt_table), 0x5a, size_t(tt_entries) * sizeof(TTEntry));
+        std::memset(static_cast<void*>(pv_table), 0x5a, sizeof pv_table);
+        tt_generation = 9;
+        if (round == 0) new_game();
+        else uci_setoption("setoption name Hash value 4");
+        EXPECT_TRUE(table_empty()) << round;
+        const TTEntry empty{};
+        EXPECT_EQ(std::memcmp(&tt_table[tt_entries - 1], &empty, sizeof empty), 0) << round;
+        for (const PvEntry& e : pv_table) {
+            ASSERT_EQ(e.key, 0u) << round;
+            ASSERT_EQ(e.depth, 0) << round;
+        }
+    }
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
 namespace {
 
