@@ -132,6 +132,21 @@ TEST(SearchControl, EndOfInputDuringASearchAnswersThenExits) {
     }
 }
 
+// A depth beyond what the search reaches is a limit all the same: at the end
+// of the input the search goes on (the start position takes far longer than
+// this to reach its last iteration).
+TEST(SearchControl, EndOfInputKeepsASearchToAnyGivenDepth) {
+    for (const char* go_line : {"go depth 254", "go depth 255", "go depth 100000"}) {
+        EngineProcess engine;
+        skip_banner(engine);
+        engine.send("position startpos");
+        engine.send(go_line);
+        engine.close_input();
+        SearchOutput out;
+        EXPECT_TRUE(no_bestmove_within(engine, 300, out)) << go_line;
+    }
+}
+
 TEST(SearchControl, UciPositionGoAndSetoptionAreDroppedDuringASearch) {
     EngineProcess engine;
     skip_banner(engine);
