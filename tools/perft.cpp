@@ -4,6 +4,7 @@
 //   perft epd FILE [MAX]      every position and depth of an EPD file whose
 //                             count is at most MAX (default 10^8), each also
 //                             with colours exchanged; exits 1 on a mismatch
+//                             (the reference counts: tests/data/perft.epd)
 #include <sys/time.h>
 
 #include <cinttypes>
