@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs (as root) or checks what the tests need, builds both programs and
-# runs every test, then runs the tests again built with the sanitizers.
+# runs every test, then runs the tests of both programs again built with the
+# sanitizers.
 set -eu
 cd "$(dirname "$0")"
 

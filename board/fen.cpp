@@ -151,7 +151,7 @@ const char* parse_fen(const char* text) {
 }
 
 bool position_is_playable() {
-    return position.piece_bb[WHITE_KING] && position.piece_bb[BLACK_KING];
+    return popcount64(position.piece_bb[WHITE_KING]) == 1 && popcount64(position.piece_bb[BLACK_KING]) == 1;
 }
 
 void setup_position() {

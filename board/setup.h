@@ -13,6 +13,8 @@ void parse_fen_board(const char* placement, size_t length);
 void setup_position();
 void report_position_error(const char* message);
 
-// A position without a king of each colour cannot be played: its moves are
-// not applied and a search has no move in it.
+// A position without exactly one king of each colour cannot be played: a
+// missing king has no square, and the generators work from one king square
+// while the check test sees every king. Its moves are not applied and a
+// search has no move in it.
 bool position_is_playable();

@@ -1,5 +1,6 @@
 #include "search/root.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "board/make.h"
@@ -274,17 +275,22 @@ void iterative_deepening() {
             int32_t beta = control.root_score + ASPIRATION_DELTA;
             if (alpha < -DECISIVE_SCORE) alpha = -MATE_SCORE;
             if (beta > DECISIVE_SCORE) beta = MATE_SCORE;
+            // A halt during the widening reports the moved bound as the
+            // score, so the bound never leaves the score range: beyond it
+            // the score text would turn a lost position into a won mate.
             for (;;) {
                 const int32_t v = search_root<S>(alpha, beta, d);
                 if (v <= alpha) {
-                    alpha -= delta;
+                    alpha = std::max(alpha - delta, -MATE_SCORE);
                     control.root_score = alpha;
                 } else if (v >= beta) {
-                    beta += delta;
+                    beta = std::min(beta + delta, MATE_SCORE);
                     control.root_score = beta;
                 } else {
                     break;
                 }
+                // No window brackets a value at the end of the range.
+                if (v <= -MATE_SCORE || v >= MATE_SCORE) break;
                 delta += delta / 2;
             }
         } else {

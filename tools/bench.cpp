@@ -4,6 +4,10 @@
 // own lines are silenced. Both programs must print the same node counts.
 //
 // Usage: bench [depth]   (plies, default 5)
+//
+// At the default depth the total is the search's signature: it is compared
+// with EXPECTED_TOTAL and the program fails when they differ (the bench tests
+// run it so, for both programs).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,6 +26,11 @@
 
 namespace {
 
+constexpr int DEFAULT_DEPTH = 5;
+// The total at the default depth. Any change to the search or the evaluation
+// shows here; a change meant to alter them updates this number in the same
+// commit.
+constexpr uint64_t EXPECTED_TOTAL = 10018162;
 
 // Runs the search with its lines going nowhere.
 void silent_search() {
@@ -39,7 +48,7 @@ void silent_search() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int depth = argc > 1 ? std::atoi(argv[1]) : 5;
+    const int depth = argc > 1 ? std::atoi(argv[1]) : DEFAULT_DEPTH;
     if (depth < 1 || depth > 100) {
         std::fprintf(stderr, "usage: bench [depth 1..100]\n");
         return 2;
@@ -77,5 +86,11 @@ int main(int argc, char** argv) {
     const uint64_t ms = uint64_t(elapsed > 0 ? elapsed : 1) / 1000;
     std::printf("depth %d  positions %d  total nodes %" PRIu64 "  time %" PRIu64 " ms  nps %" PRIu64 "\n",
                 depth, BENCH_POSITION_COUNT, total, ms, ms ? total * 1000 / ms : 0);
+    if (depth != DEFAULT_DEPTH) return 0;
+    if (total != EXPECTED_TOTAL) {
+        std::printf("signature mismatch: expected %" PRIu64 " nodes at depth %d\n", EXPECTED_TOTAL, DEFAULT_DEPTH);
+        return 1;
+    }
+    std::printf("signature ok\n");
     return 0;
 }

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <vector>
 
 // The same position with colours exchanged and ranks mirrored.
 inline std::string flip_fen(const std::string& fen) {
@@ -41,29 +40,18 @@ inline std::string flip_fen(const std::string& fen) {
            (fields[4].empty() ? "0" : fields[4]) + " " + (fields[5].empty() ? "1" : fields[5]);
 }
 
-// The FEN part (up to the first ';', trailing blanks dropped) of each
-// non-empty line of a file, at most limit of them.
-inline std::vector<std::string> read_fens(const std::string& file, size_t limit = size_t(-1)) {
-    std::vector<std::string> fens;
-    std::ifstream in(file);
-    for (std::string line; fens.size() < limit && std::getline(in, line);) {
-        line = line.substr(0, line.find(';'));
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        if (!line.empty()) fens.push_back(line);
-    }
-    return fens;
-}
-
 // Calls visit(fen, depth, count) for every ";Dn count" of an EPD file whose
-// count is at most max_count. Returns false when the file cannot be read.
+// count is at most max_count. Returns the number of positions with counts
+// in the file: 0 when it cannot be read or holds none.
 template <typename Visit>
-bool for_each_perft_count(const std::string& file, uint64_t max_count, Visit visit) {
+size_t for_each_perft_count(const std::string& file, uint64_t max_count, Visit visit) {
     std::ifstream in(file);
-    if (!in) return false;
+    size_t positions = 0;
     std::string line;
     while (std::getline(in, line)) {
         const size_t semi = line.find(';');
-        if (semi == std::string::npos) continue;
+        if (semi == std::string::npos || line.find(";D", semi) == std::string::npos) continue;
+        ++positions;
         const std::string fen = line.substr(0, semi);
         for (size_t at = line.find(";D", semi); at != std::string::npos; at = line.find(";D", at + 1)) {
             const int depth = std::atoi(line.c_str() + at + 2);
@@ -71,5 +59,5 @@ bool for_each_perft_count(const std::string& file, uint64_t max_count, Visit vis
             if (expected <= max_count) visit(fen, depth, expected);
         }
     }
-    return true;
+    return positions;
 }

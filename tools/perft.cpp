@@ -4,6 +4,7 @@
 //   perft epd FILE [MAX]      every position and depth of an EPD file whose
 //                             count is at most MAX (default 10^8), each also
 //                             with colours exchanged; exits 1 on a mismatch
+//                             (the reference counts: tests/data/perft.epd)
 #include <sys/time.h>
 
 #include <cinttypes>
@@ -45,7 +46,7 @@ int run_epd(const char* file, uint64_t max_leaves) {
     uint64_t total = 0;
     int failures = 0;
     const double start = seconds_now();
-    const bool read = for_each_perft_count(file, max_leaves, [&](const std::string& fen, int depth, uint64_t expected) {
+    const size_t positions = for_each_perft_count(file, max_leaves, [&](const std::string& fen, int depth, uint64_t expected) {
         for (const std::string& f : {fen, flip_fen(fen)}) {
             set_up(f);
             const uint64_t got = perft(depth);
@@ -57,8 +58,8 @@ int run_epd(const char* file, uint64_t max_leaves) {
             }
         }
     });
-    if (!read) {
-        std::fprintf(stderr, "cannot read %s\n", file);
+    if (positions == 0) {
+        std::fprintf(stderr, "%s: missing or holds no position with perft counts\n", file);
         return 2;
     }
     const double elapsed = seconds_now() - start;

@@ -29,7 +29,7 @@ int64_t limit_elapsed(int64_t now) {
 // a limit runs to it. Either way the engine exits after the final lines.
 bool search_has_limit() {
     if (control.pondering) return false;
-    return control.depth_limit < DEPTH_UNLIMITED || control.hard_limit < TIME_UNLIMITED;
+    return control.depth_given || control.hard_limit < TIME_UNLIMITED;
 }
 
 // Runs every complete command line that is waiting, buffered or not. A

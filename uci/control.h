@@ -28,8 +28,11 @@ struct SearchControl {
     int32_t processors_online;
     uint8_t first_go_after_new_game;
 
-    // Limits of the current "go" (all times in microseconds).
+    // Limits of the current "go" (all times in microseconds). A depth of
+    // DEPTH_UNLIMITED plies or more reads as DEPTH_UNLIMITED but is still a
+    // limit that the host gave.
     int32_t depth_limit;
+    uint8_t depth_given;
     int64_t soft_limit;
     int64_t hard_limit;
     int64_t soft_stop_time;

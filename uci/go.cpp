@@ -125,6 +125,7 @@ void sudden_death_budget(int64_t R, int64_t inc, int64_t P, int64_t g, int64_t& 
 
 void parse_go(const char* line) {
     control.depth_limit = DEPTH_UNLIMITED;
+    control.depth_given = 0;
     control.soft_limit = TIME_UNLIMITED;
     control.hard_limit = TIME_UNLIMITED;
     control.time_ratio = 1.0f;
@@ -161,6 +162,7 @@ void parse_go(const char* line) {
         const long long n = parse_decimal(number.text);
         if (is(w, "depth")) {
             control.depth_limit = int32_t(std::clamp(n, 1LL, (long long)DEPTH_UNLIMITED));
+            control.depth_given = 1;
         } else if (is(w, "movetime")) {
             control.hard_limit = std::max(clock_from_ms(n), MS) - MOVETIME_MARGIN;
         } else if (is(w, "wtime")) {

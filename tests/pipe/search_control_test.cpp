@@ -1,9 +1,11 @@
 // Commands that reach a running search: "stop", "isready", "ucinewgame",
-// "quit", the end of the input, and the lines a search drops. A ponder
+// "quit", the end of the input, and the lines a search drops; a "stop" while
+// the aspiration window widens. A ponder
 // search without a clock never answers before "stop", so it stands for a
 // long search whatever the node searches do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,21 @@ TEST(SearchControl, EndOfInputDuringASearchAnswersThenExits) {
     }
 }
 
+// A depth beyond what the search reaches is a limit all the same: at the end
+// of the input the search goes on (the start position takes far longer than
+// this to reach its last iteration).
+TEST(SearchControl, EndOfInputKeepsASearchToAnyGivenDepth) {
+    for (const char* go_line : {"go depth 254", "go depth 255", "go depth 100000"}) {
+        EngineProcess engine;
+        skip_banner(engine);
+        engine.send("position startpos");
+        engine.send(go_line);
+        engine.close_input();
+        SearchOutput out;
+        EXPECT_TRUE(no_bestmove_within(engine, 300, out)) << go_line;
+    }
+}
+
 TEST(SearchControl, UciPositionGoAndSetoptionAreDroppedDuringASearch) {
     EngineProcess engine;
     skip_banner(engine);
@@ -180,5 +197,55 @@ TEST(SearchControl, LinesDroppedByASearchThatEndsByItselfStayDropped) {
         // Still the start position: white answers.
         const SearchOutput next = go(engine, "go depth 1");
         expect_legal_lines(board_after(START_FEN), next, dropped);
+    }
+}
+
+// Lost positions whose mate the search first sees at 7 plies: the window
+// around the score of 6 plies fails low pass after pass, its lower bound
+// moving down towards the end of the score range. A "stop" while the last
+// widened window is searched reports that bound, which must still read as
+// being mated, never as a mate for the side to move.
+TEST(SearchControl, StopDuringTheWideningReportsALosingScore) {
+    EngineProcess engine;
+    skip_banner(engine);
+    for (const std::string fen : {"7K/8/8/8/4k3/8/8/q7 w - - 0 1", "7k/8/8/8/4K3/8/8/Q7 b - - 0 1"}) {
+        const std::string position = "position fen " + fen;
+        // Each pass over the root list at 7 plies announces itself.
+        engine.send("ucinewgame");
+        engine.send(position);
+        const SearchOutput full = go(engine, "go depth 7");
+        ASSERT_EQ(full.final_line.score, "mate -4") << fen;
+        const int passes = int(std::count(full.lines.begin(), full.lines.end(), "info depth 7"));
+        ASSERT_GE(passes, 10) << fen << ": the window hardly widened";
+
+        // The same search again, stopped as soon as its last pass begins;
+        // when the stop comes late (the first move of that pass has already
+        // returned and printed its line), try again.
+        bool stopped_in_time = false;
+        for (int attempt = 0; attempt < 5 && !stopped_in_time; ++attempt) {
+            engine.send("ucinewgame");
+            engine.send(position);
+            SearchOutput out;
+            const long long started = now_ms();
+            engine.send("go infinite");
+            std::string line;
+            for (int seen = 0; seen < passes && engine.read_line(line, 10000);) {
+                out.lines.push_back(line);
+                seen += line == "info depth 7";
+            }
+            engine.send("stop");
+            const size_t announced = out.lines.size();
+            finish_search(engine, out, started);
+            if (testing::Test::HasFatalFailure()) return;
+            PvLine pv;
+            int variations = 0;
+            for (size_t i = announced; i < out.lines.size(); ++i) variations += parse_pv(out.lines[i], pv);
+            stopped_in_time = variations == 1;
+            if (!stopped_in_time) continue;
+            EXPECT_EQ(out.final_line.depth, 7) << fen;
+            EXPECT_EQ(out.final_line.score, "mate 0") << fen;
+            expect_legal_lines(board_after(fen), out, fen + " stopped while widening");
+        }
+        EXPECT_TRUE(stopped_in_time) << fen << ": every stop came after the last pass had a result";
     }
 }

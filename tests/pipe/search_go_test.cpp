@@ -73,15 +73,33 @@ TEST(SearchGo, RootsWithoutALegalMoveAnswerNull) {
     }
 }
 
-TEST(SearchGo, PositionWithoutAKingAnswersAtOnce) {
+// A position without exactly one king of each colour keeps its error lines
+// and has nothing to search: its moves are not applied and every "go"
+// answers at once as in a position without a legal move.
+TEST(SearchGo, PositionsWithoutOneKingOfEachColourAnswerAtOnce) {
     EngineProcess engine;
     skip_banner(engine);
-    engine.send("position fen 8/8/8/8/8/8/8/K6R w - - 0 1");
-    engine.fence();  // its error lines
-    const SearchOutput out = go(engine, "go infinite");
-    EXPECT_EQ(out.lines.back(), "bestmove NULL");
-    EXPECT_EQ(out.final_line.depth, 0);
-    EXPECT_LT(out.ms, 2000);
+    struct Case {
+        const char* position;
+        const char* error;
+    } cases[] = {
+        {"8/8/8/8/8/8/8/K6R w - - 0 1", "error positional: king black != 1"},
+        {"2B1K3/2K5/6Q1/8/5k2/8/8/8 w - - 0 1", "error positional: king white != 1"},
+        {"4K3/2KB1k2/8/8/8/7Q/8/8 w - - 0 1 moves h3d7", "error positional: king white != 1"},
+        {"4k3/2kb1K2/8/8/8/7q/8/8 b - - 0 1", "error positional: king black != 1"},
+        {"4k3/2kb1K2/8/8/8/7q/8/8 b - - 0 1 moves h3d7 e8d8", "error positional: king black != 1"},
+    };
+    for (const Case& c : cases) {
+        for (const char* go_line : {"go depth 6", "go infinite", "go wtime 1000 btime 1000"}) {
+            engine.send(std::string("position fen ") + c.position);
+            EXPECT_EQ(engine.fence(), std::vector<std::string>{c.error}) << c.position;
+            const SearchOutput out = go(engine, go_line);
+            EXPECT_EQ(out.lines.back(), "bestmove NULL") << c.position << " " << go_line;
+            EXPECT_EQ(out.final_line.depth, 0) << c.position;
+            EXPECT_EQ(out.final_line.score, "cp 0") << c.position;
+            EXPECT_LT(out.ms, 2000) << c.position << " " << go_line;
+        }
+    }
 }
 
 // A halt at the first poll still answers with a legal move, also when the

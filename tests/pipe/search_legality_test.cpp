@@ -9,8 +9,7 @@
 
 #include "tests/pipe/harness.h"
 #include "tests/pipe/search_lines.h"
-#include "tests/shared_data.h"
-#include "tools/epd.h"
+#include "tests/test_data.h"
 
 using namespace search_lines;
 
@@ -50,8 +49,8 @@ const char* const SPECIAL_POSITIONS[] = {
 }  // namespace
 
 TEST(SearchLegality, EveryAnswerOfACorpusIsLegal) {
-    std::vector<std::string> fens = read_fens(shared_data("perft.epd"), 100);
-    for (const std::string& f : read_fens(shared_data("openings.epd"), 12)) fens.push_back(f);
+    std::vector<std::string> fens = test_fens("perft.epd", 100);
+    for (const std::string& f : test_fens("openings.epd", 12)) fens.push_back(f);
     for (const char* f : SPECIAL_POSITIONS) fens.push_back(f);
     ASSERT_GT(fens.size(), 60u);
 
@@ -82,7 +81,7 @@ TEST(SearchLegality, EveryAnswerOfACorpusIsLegal) {
 TEST(SearchLegality, SelfPlayMovesAreLegal) {
     EngineProcess engine;
     skip_banner(engine);
-    for (const std::string& fen : read_fens(shared_data("openings.epd"), 3)) {
+    for (const std::string& fen : test_fens("openings.epd", 3)) {
         engine.send("ucinewgame");
         std::vector<std::string> moves;
         legal_oracle::Mailbox board = board_after(fen);

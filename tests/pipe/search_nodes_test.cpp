@@ -9,8 +9,7 @@
 
 #include "tests/pipe/harness.h"
 #include "tests/pipe/search_lines.h"
-#include "tests/shared_data.h"
-#include "tools/epd.h"
+#include "tests/test_data.h"
 
 using namespace search_lines;
 
@@ -130,8 +129,8 @@ TEST(SearchNodes, SameSearchSameLines) {
 }
 
 TEST(SearchNodes, AnswersAreLegalAtSeveralDepths) {
-    std::vector<std::string> fens = read_fens(shared_data("perft.epd"), 100);
-    for (const std::string& f : read_fens(shared_data("openings.epd"), 6)) fens.push_back(f);
+    std::vector<std::string> fens = test_fens("perft.epd", 100);
+    for (const std::string& f : test_fens("openings.epd", 6)) fens.push_back(f);
     EngineProcess engine;
     skip_banner(engine);
     int answered = 0;

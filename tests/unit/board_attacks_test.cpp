@@ -107,7 +107,7 @@ void expect_maps_match(const std::string& fen) {
     }
 }
 
-std::vector<std::string> epd_fens() { return read_fens(shared_data("perft.epd")); }
+std::vector<std::string> epd_fens() { return test_fens("perft.epd"); }
 
 // A random placement with both kings, written as FEN.
 std::string random_fen(Rng& rng) {

@@ -64,6 +64,11 @@ TEST(BoardMovetext, MoveLists) {
         {START, "a1a1 e2 e2e e2e4", "e2e4"},
         {START, "e2e4 x y z", "e2e4"},
         {"8/8/8/8/8/8/8/4K3 w - - 0 1", "e1e2", ""},  // no black king: nothing is played
+        // Two kings of a colour: nothing is played either (the queen would
+        // take its own bishop "between" the wrong king and its checker).
+        {"4K3/2KB1k2/8/8/8/7Q/8/8 w - - 0 1", "h3d7", ""},
+        {"4k3/2kb1K2/8/8/8/7q/8/8 b - - 0 1", "h3d7", ""},
+        {"4k3/2kb1K2/8/8/8/7q/8/8 b - - 0 1", "c7b6", ""},
     };
     for (const Case& c : cases) {
         const std::string got = after(c.fen, c.moves);

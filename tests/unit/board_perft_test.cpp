@@ -2,7 +2,6 @@
 // each also with colours exchanged; deeper counts belong to tools/perft.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "board/attacks.h"
@@ -14,8 +13,7 @@ using namespace board_test;
 TEST(BoardPerft, ReferenceCountsBothWays) {
     const uint64_t max_leaves = LOOP_SCALE > 1 ? 100000 : 1000000;
     int checked = 0;
-    const bool read = for_each_perft_count(shared_data("perft.epd"), max_leaves,
-                                           [&](const std::string& fen, int depth, uint64_t expected) {
+    for_each_test_perft_count("perft.epd", max_leaves, [&](const std::string& fen, int depth, uint64_t expected) {
         for (const std::string& f : {fen, flip_fen(fen)}) {
             set_up(f);
             compute_attack_info();
@@ -23,6 +21,5 @@ TEST(BoardPerft, ReferenceCountsBothWays) {
             ++checked;
         }
     });
-    ASSERT_TRUE(read) << shared_data("perft.epd");
     EXPECT_GT(checked, 80);
 }

@@ -84,6 +84,9 @@ TEST(BoardSetup, DefectiveTextGivesTheExactLines) {
         {"k7/8/8/8/8/8/8/K9R w - - 0 1", ""},
         {"8/8/8/8/8/8/8/4K3 w - - 0 1", "error positional: king black != 1\n"},
         {"4k3/8/8/8/8/8/8/K3K3 w - - 0 1", "error positional: king white != 1\n"},
+        {"2B1K3/2K5/6Q1/8/5k2/8/8/8 w - - 0 1", "error positional: king white != 1\n"},
+        {"4K3/2KB1k2/8/8/8/7Q/8/8 w - - 0 1", "error positional: king white != 1\n"},
+        {"4k3/2kb1K2/8/8/8/7q/8/8 b - - 0 1", "error positional: king black != 1\n"},
         {"4k3/8/8/8/8/8/8/4K3 w KQkqX - 0 1", ""},
         {"4k3/8/8/8/8/8/8/5K2 w KQkq - 0 1", "error positional: illegal castling\n"},
         {"4k3/pppppppp/p7/8/8/8/8/4K3 b - - 0 1", "error positional: pawn black > 8\n"},
@@ -104,6 +107,9 @@ TEST(BoardSetup, DefectiveTextGivesTheExactLines) {
     EXPECT_EQ(popcount64(position.occupied), 2);
     set_up("4k3/8/8/8/8/8/8/K3K3 w - - 0 1");
     EXPECT_EQ(position.white_king_square, 0);
+    EXPECT_FALSE(position_is_playable());
+    set_up("4k3/2kb1K2/8/8/8/7q/8/8 b - - 0 1");
+    EXPECT_FALSE(position_is_playable());
     set_up("8/8/8/8/8/8/8/4K3 w - - 0 1");
     EXPECT_EQ(position.black_king_square, 0);
     EXPECT_FALSE(position_is_playable());

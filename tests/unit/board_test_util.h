@@ -9,7 +9,7 @@
 
 #include "board/setup.h"
 #include "board/state.h"
-#include "tests/shared_data.h"
+#include "tests/test_data.h"
 #include "tools/epd.h"
 
 namespace board_test {
@@ -46,7 +46,9 @@ struct Rng {
     int below(int n) { return int(next() % uint64_t(n)); }
 };
 
-using ::shared_data;
+using ::test_data;
+using ::test_fens;
+using ::for_each_test_perft_count;
 
 // Under the sanitizers loops run smaller.
 #if defined(__SANITIZE_ADDRESS__)

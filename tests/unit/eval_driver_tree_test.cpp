@@ -4,8 +4,6 @@
 // random playouts and perft trees.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -101,20 +99,13 @@ struct PerftCase {
 };
 
 std::vector<PerftCase> perft_cases(uint64_t max_leaves) {
+    // The deepest count of each position that fits.
     std::vector<PerftCase> cases;
-    std::ifstream in(board_test::shared_data("perft.epd"));
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t semi = line.find(';');
-        if (semi == std::string::npos) continue;
-        PerftCase best{line.substr(0, semi), 0, 0};
-        for (size_t at = line.find(";D", semi); at != std::string::npos; at = line.find(";D", at + 1)) {
-            const int depth = std::atoi(line.c_str() + at + 2);
-            const uint64_t leaves = std::strtoull(line.c_str() + line.find(' ', at) + 1, nullptr, 10);
-            if (leaves <= max_leaves && depth > best.depth) best = {best.fen, depth, leaves};
-        }
-        if (best.depth) cases.push_back(best);
-    }
+    board_test::for_each_test_perft_count("perft.epd", max_leaves,
+                                          [&](const std::string& fen, int depth, uint64_t leaves) {
+        if (cases.empty() || cases.back().fen != fen) cases.push_back({fen, depth, leaves});
+        else if (depth > cases.back().depth) cases.back() = {fen, depth, leaves};
+    });
     return cases;
 }
 

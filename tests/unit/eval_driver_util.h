@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,10 +14,10 @@ namespace eval_test {
 
 using board_test::Rng;
 
-// The FENs of the shared data files.
+// The FENs of the reference data files.
 inline std::vector<std::string> data_fens() {
-    std::vector<std::string> fens = read_fens(board_test::shared_data("perft.epd"));
-    for (const std::string& fen : read_fens(board_test::shared_data("openings.epd"))) fens.push_back(fen);
+    std::vector<std::string> fens = board_test::test_fens("perft.epd");
+    for (const std::string& fen : board_test::test_fens("openings.epd")) fens.push_back(fen);
     return fens;
 }
 

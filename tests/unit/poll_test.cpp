@@ -22,6 +22,7 @@ void fresh_search() {
     const int64_t now = clock_now();
     control.searching = 0;
     control.depth_limit = DEPTH_UNLIMITED;
+    control.depth_given = 0;
     control.hard_limit = TIME_UNLIMITED;
     control.soft_limit = TIME_UNLIMITED;
     control.soft_stop_time = TIME_UNLIMITED;
@@ -134,21 +135,24 @@ TEST(Poll, EndOfInputEndsASearchWithoutLimits) {
     struct Case {
         const char* what;
         int32_t depth_limit;
+        uint8_t depth_given;
         int64_t hard_limit;
         uint8_t pondering;
         bool halts;
     };
     const Case cases[] = {
-        {"no limit", DEPTH_UNLIMITED, TIME_UNLIMITED, 0, true},
-        {"depth limit", 5, TIME_UNLIMITED, 0, false},
-        {"time limit", DEPTH_UNLIMITED, 3600000000LL, 0, false},
-        {"pondering with a depth limit", 5, TIME_UNLIMITED, 1, true},
-        {"pondering with a time limit", DEPTH_UNLIMITED, 3600000000LL, 1, true},
+        {"no limit", DEPTH_UNLIMITED, 0, TIME_UNLIMITED, 0, true},
+        {"depth limit", 5, 1, TIME_UNLIMITED, 0, false},
+        {"depth limit of the largest value", DEPTH_UNLIMITED, 1, TIME_UNLIMITED, 0, false},
+        {"time limit", DEPTH_UNLIMITED, 0, 3600000000LL, 0, false},
+        {"pondering with a depth limit", 5, 1, TIME_UNLIMITED, 1, true},
+        {"pondering with a time limit", DEPTH_UNLIMITED, 0, 3600000000LL, 1, true},
     };
     for (const Case& c : cases) {
         PipeInput in;
         fresh_search();
         control.depth_limit = c.depth_limit;
+        control.depth_given = c.depth_given;
         control.hard_limit = c.hard_limit;
         control.pondering = c.pondering;
         in.write_all("isready\n");

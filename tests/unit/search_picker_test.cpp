@@ -76,8 +76,8 @@ std::vector<std::string> texts(const std::vector<Returned>& r, uint32_t state) {
 }
 
 std::vector<std::string> fens() {
-    std::vector<std::string> out = read_fens(shared_data("perft.epd"));
-    for (const std::string& fen : read_fens(shared_data("openings.epd"))) out.push_back(fen);
+    std::vector<std::string> out = test_fens("perft.epd");
+    for (const std::string& fen : test_fens("openings.epd")) out.push_back(fen);
     return out;
 }
 

@@ -164,8 +164,8 @@ TEST(SearchPv, NoRoomLeftReturnsTheEvaluation) {
 }
 
 std::vector<std::string> corpus(size_t count) {
-    std::vector<std::string> out = read_fens(board_test::shared_data("perft.epd"), count);
-    for (const std::string& fen : read_fens(board_test::shared_data("openings.epd"), count - out.size()))
+    std::vector<std::string> out = board_test::test_fens("perft.epd", count);
+    for (const std::string& fen : board_test::test_fens("openings.epd", count - out.size()))
         out.push_back(fen);
     return out;
 }

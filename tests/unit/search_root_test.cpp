@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -36,7 +35,7 @@ std::vector<std::string> list_texts() {
     return texts;
 }
 
-std::vector<std::string> perft_fens() { return read_fens(board_test::shared_data("perft.epd")); }
+std::vector<std::string> perft_fens() { return board_test::test_fens("perft.epd"); }
 
 }  // namespace
 

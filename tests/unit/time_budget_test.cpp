@@ -205,6 +205,7 @@ TEST(TimeBudget, EveryGoResetsItsFlags) {
     control.cpuload_pending = 0;
     control.pondering = 1;
     control.depth_limit = 4;
+    control.depth_given = 1;
     parse_go("go");
     EXPECT_EQ(control.time_ratio, 1.0f);
     EXPECT_EQ(control.last_info_time, 0);
@@ -212,9 +213,28 @@ TEST(TimeBudget, EveryGoResetsItsFlags) {
     EXPECT_EQ(control.cpuload_pending, 1);
     EXPECT_EQ(control.pondering, 0);
     EXPECT_EQ(control.depth_limit, 255);
+    EXPECT_EQ(control.depth_given, 0);
     EXPECT_EQ(control.hard_limit, U);
     EXPECT_EQ(control.soft_limit, U);
     EXPECT_EQ(control.no_time_limit, 1);
+}
+
+TEST(TimeBudget, AGivenDepthIsALimitWhateverItsValue) {
+    fresh_game();
+    const struct {
+        const char* line;
+        int32_t depth;
+        uint8_t given;
+    } cases[] = {
+        {"go depth 254", 254, 1}, {"go depth 255", 255, 1}, {"go depth 300", 255, 1},
+        {"go depth 99999999999999999999", 255, 1}, {"go depth 0", 1, 1}, {"go depth x", 255, 0},
+        {"go infinite", 255, 0},
+    };
+    for (const auto& c : cases) {
+        parse_go(c.line);
+        EXPECT_EQ(control.depth_limit, c.depth) << c.line;
+        EXPECT_EQ(control.depth_given, c.given) << c.line;
+    }
 }
 
 TEST(TimeBudget, SuddenDeathLeavesThePeriodAlone) {
