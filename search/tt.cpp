@@ -16,24 +16,13 @@ alignas(64) TTEntry fallback_bucket[TT_BUCKET];
 
 // The table is mapped directly: its buckets start on a page boundary, and a
 // table given up returns its address space at once, so that a smaller or a
-// larger table can take its place. It is placed on a large-page boundary and
-// offered to the kernel for large pages, which spare the probes most of
-// their address-translation misses.
-constexpr uint64_t LARGE_PAGE = uint64_t(2) << 20;
-
+// larger table can take its place.
 TTEntry* map_entries(uint64_t entries) {
     const uint64_t bytes = entries * sizeof(TTEntry);
-    if (bytes + LARGE_PAGE > uint64_t(SIZE_MAX)) return nullptr;  // beyond the i386 address space
-    void* block = mmap(nullptr, size_t(bytes + LARGE_PAGE), PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) return nullptr;
-    const uintptr_t at = uintptr_t(block);
-    const uintptr_t start = (at + uintptr_t(LARGE_PAGE) - 1) & ~uintptr_t(LARGE_PAGE - 1);
-    const size_t head = size_t(start - at), tail = size_t(LARGE_PAGE) - head;
-    if (head) munmap(block, head);
-    if (tail) munmap(reinterpret_cast<void*>(start + size_t(bytes)), tail);
-    madvise(reinterpret_cast<void*>(start), size_t(bytes), MADV_HUGEPAGE);
-    return reinterpret_cast<TTEntry*>(start);
+    if (bytes > uint64_t(SIZE_MAX)) return nullptr;  // beyond the i386 address space
+    void* block =
+        mmap(nullptr, size_t(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return block == MAP_FAILED ? nullptr : static_cast<TTEntry*>(block);
 }
 
 }  // namespace
