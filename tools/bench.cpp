@@ -3,7 +3,7 @@
 // nodes of each search, the total and the nodes per second. The search's
 // own lines are silenced. Both programs must print the same node counts.
 //
-// Usage: bench [depth]   (plies, default 5)
+// Usage: bench [depth]   (plies, default 11)
 //
 // At the default depth the total is the search's signature: it is compared
 // with EXPECTED_TOTAL and the program fails when they differ (the bench tests
@@ -26,11 +26,11 @@
 
 namespace {
 
-constexpr int DEFAULT_DEPTH = 5;
+constexpr int DEFAULT_DEPTH = 11;
 // The total at the default depth. Any change to the search or the evaluation
 // shows here; a change meant to alter them updates this number in the same
 // commit.
-constexpr uint64_t EXPECTED_TOTAL = 10018162;
+constexpr uint64_t EXPECTED_TOTAL = 8553902;
 
 // Runs the search with its lines going nowhere.
 void silent_search() {

@@ -11,6 +11,7 @@
 
 #include "tests/pipe/harness.h"
 #include "tests/pipe/search_lines.h"
+#include "tests/test_data.h"
 
 using namespace search_lines;
 
@@ -200,23 +201,37 @@ TEST(SearchControl, LinesDroppedByASearchThatEndsByItselfStayDropped) {
     }
 }
 
-// Lost positions whose mate the search first sees at 7 plies: the window
-// around the score of 6 plies fails low pass after pass, its lower bound
-// moving down towards the end of the score range. A "stop" while the last
+// Lost positions whose mate the search first sees at some depth: the window
+// around the score of the depth before fails low pass after pass, its lower
+// bound moving down towards the end of the score range. A "stop" while the last
 // widened window is searched reports that bound, which must still read as
 // being mated, never as a mate for the side to move.
 TEST(SearchControl, StopDuringTheWideningReportsALosingScore) {
     EngineProcess engine;
     skip_banner(engine);
-    for (const std::string fen : {"7K/8/8/8/4k3/8/8/q7 w - - 0 1", "7k/8/8/8/4K3/8/8/Q7 b - - 0 1"}) {
+    // Deep enough that each widened pass takes a while, so a stop can land
+    // inside the last one.
+    constexpr int DEPTH = 18;
+    const std::string lost = "k7/8/8/8/4K3/8/8/q7 w - - 0 1";
+    for (const std::string& fen : {lost, flip_fen(lost)}) {
         const std::string position = "position fen " + fen;
-        // Each pass over the root list at 7 plies announces itself.
+        // Each pass over the root list announces its depth; the widening
+        // happens at the depth announced most often.
         engine.send("ucinewgame");
         engine.send(position);
-        const SearchOutput full = go(engine, "go depth 7");
-        ASSERT_EQ(full.final_line.score, "mate -4") << fen;
-        const int passes = int(std::count(full.lines.begin(), full.lines.end(), "info depth 7"));
+        const SearchOutput full = go(engine, "go depth " + std::to_string(DEPTH));
+        ASSERT_EQ(full.final_line.score.rfind("mate -", 0), 0u) << fen << ": " << full.final_line.score;
+        int widening_depth = 0, passes = 0;
+        for (int d = 1; d <= DEPTH; ++d) {
+            const std::string announced = "info depth " + std::to_string(d);
+            const int n = int(std::count(full.lines.begin(), full.lines.end(), announced));
+            if (n > passes) {
+                passes = n;
+                widening_depth = d;
+            }
+        }
         ASSERT_GE(passes, 10) << fen << ": the window hardly widened";
+        const std::string pass_line = "info depth " + std::to_string(widening_depth);
 
         // The same search again, stopped as soon as its last pass begins;
         // when the stop comes late (the first move of that pass has already
@@ -231,7 +246,7 @@ TEST(SearchControl, StopDuringTheWideningReportsALosingScore) {
             std::string line;
             for (int seen = 0; seen < passes && engine.read_line(line, 10000);) {
                 out.lines.push_back(line);
-                seen += line == "info depth 7";
+                seen += line == pass_line;
             }
             engine.send("stop");
             const size_t announced = out.lines.size();
@@ -242,7 +257,7 @@ TEST(SearchControl, StopDuringTheWideningReportsALosingScore) {
             for (size_t i = announced; i < out.lines.size(); ++i) variations += parse_pv(out.lines[i], pv);
             stopped_in_time = variations == 1;
             if (!stopped_in_time) continue;
-            EXPECT_EQ(out.final_line.depth, 7) << fen;
+            EXPECT_EQ(out.final_line.depth, widening_depth) << fen;
             EXPECT_EQ(out.final_line.score, "mate 0") << fen;
             expect_legal_lines(board_after(fen), out, fen + " stopped while widening");
         }
