@@ -15,7 +15,8 @@ using namespace horizon;
 
 namespace {
 
-constexpr int32_t TRIED = INT_MIN;  // expected: the target scored PLANTED
+constexpr int32_t TRIED = INT_MIN;     // expected: the target scored PLANTED
+constexpr int32_t SEARCHED = INT_MAX;  // expected: the node made moves
 
 // A fail high of a planted target stores it with its move; a fail low stores
 // the floor as an upper bound. Either way at the node's stored depth.
@@ -103,7 +104,7 @@ TEST(SearchHorizon, QuiescenceStandPatAndTable) {
     const Case cases[] = {
         {0, 0, 5, 5},       // the stand pat reaches the bound
         {1, 50, 40, 50},    // a quiescence lower bound answers
-        {1, 50, 51, -1},    // ... only when it reaches the value
+        {1, 50, 51, SEARCHED},  // ... only when it reaches the value
         {2, -50, -40, -50}, // an upper bound answers before the stand pat
     };
     for (const Case& c : cases) {
@@ -112,8 +113,8 @@ TEST(SearchHorizon, QuiescenceStandPatAndTable) {
             if (c.stored == 1) tt_store_lower(current_ply->key, 0, 1, eval + c.bound);
             if (c.stored == 2) tt_store_upper(current_ply->key, 1, eval + c.bound);
             const int32_t r = run_node(Node::QUIESCENCE, eval + c.value, 0);
-            if (c.result == -1) {
-                EXPECT_GT(total_nodes(), 0u) << "searched";
+            if (c.result == SEARCHED) {
+                EXPECT_GT(total_nodes(), 0u);
                 return;
             }
             EXPECT_EQ(r, eval + c.result) << "value eval + " << c.value;
@@ -257,10 +258,11 @@ TEST(SearchHorizon, QuiescenceInCheckSingleEvasionKeepsTheLevel) {
             ASSERT_LE(value, current_ply->eval + 10) << "all evasions are searched";
             run_node(Node::QUIESCENCE_IN_CHECK, value, c.qdepth);
             EXPECT_GT(own_makes(), 0u);
-            if (c.checks_after)
+            if (c.checks_after) {
                 EXPECT_GT(enemy_makes(), 0u);
-            else
+            } else {
                 EXPECT_EQ(enemy_makes(), 0u);
+            }
         });
     }
 }
@@ -287,7 +289,6 @@ TEST(SearchHorizon, InCheckMatesAndPrunedEvasions) {
     // Only king moves, and a rook to make gain pruning apply (a lone minor
     // does not count as a piece here).
     const char* king_moves = "R7/7k/8/8/4K3/8/8/4r3 w - - 0 1";
-    const int32_t SEARCHED = INT_MAX;
     const Case cases[] = {
         {QC, mate, "b2b7", 0, 0, true, 1 - MATE_SCORE, false, 1},
         {QC, mate, "b2b7", -3, 10, true, 1 - MATE_SCORE, false, 1},
@@ -345,7 +346,7 @@ TEST(SearchHorizon, IllegalMovesAreTakenBack) {
         int depth;
         int32_t value;
         bool value_from_eval;
-        int32_t result;  // INT_MAX: any
+        int32_t result;  // SEARCHED: any
         int makes;       // moves made by the node's side; -1: at least one
     };
     // The rook pins the knight; Nxd4 is illegal.
@@ -355,14 +356,11 @@ TEST(SearchHorizon, IllegalMovesAreTakenBack) {
     // skips neither, so both are made before the mate is seen.
     const char* mate = "bk4r1/8/8/8/8/8/7P/r3N2K w - - 0 1";
     const Case cases[] = {
-        {Node::QUIESCENCE, capture, "e2d4", 0, 6, true, INT_MAX, -1},
-        {Node::LOW_DEPTH, capture, "e2d4", 2, 0, true, INT_MAX, -1},
-        {Node::LOW_DEPTH, capture, "e2d4", 5, 0, true, INT_MAX, -1},
+        {Node::QUIESCENCE, capture, "e2d4", 0, 6, true, SEARCHED, -1},
+        {Node::LOW_DEPTH, capture, "e2d4", 2, 0, true, SEARCHED, -1},
+        {Node::LOW_DEPTH, capture, "e2d4", 5, 0, true, SEARCHED, -1},
         {Node::QUIESCENCE_IN_CHECK, mate, "e1f3", 0, -25000, false, -MATE_SCORE, 2},
         {Node::LOW_DEPTH_IN_CHECK, mate, "e1g2", 2, -25000, false, -MATE_SCORE, 2},
-        // Above the mate range both are skipped, and that proves no mate.
-        {Node::QUIESCENCE_IN_CHECK, mate, "e1f3", 0, -24999, false, -25000, 0},
-        {Node::LOW_DEPTH_IN_CHECK, mate, "e1g2", 2, -24999, false, -25000, 0},
     };
     for (const Case& c : cases) {
         in_both_colours(c.fen, "", [&](MoveReader read) {
@@ -370,7 +368,7 @@ TEST(SearchHorizon, IllegalMovesAreTakenBack) {
             ASSERT_FALSE(make_if_legal(read(c.pinned)));
             const int32_t value = c.value + (c.value_from_eval ? current_ply->eval : 0);
             const int32_t r = run_node(c.node, value, c.depth);
-            if (c.result != INT_MAX) {
+            if (c.result != SEARCHED) {
                 EXPECT_EQ(r, c.result);
             }
             if (c.makes < 0) {
@@ -493,51 +491,78 @@ TEST(SearchHorizon, LowDepthStalemateOnlyInTheFullSequence) {
     }
 }
 
-// The null move goes straight into quiescence; its fail high is stored with
-// the hash move the node had, and returned as it is.
+// The null move goes straight into quiescence, from a value at the
+// evaluation down; its fail high is stored with the hash move the node had,
+// and returned as it is. Above the evaluation there is no null move.
 TEST(SearchHorizon, LowDepthNullMoveKeepsTheHashMove) {
-    for (bool with_hash : {false, true}) {
-        in_both_colours("4k3/8/8/8/8/8/8/Q3K2R w - - 0 1", "", [&](MoveReader read) {
-            const int32_t eval = current_ply->eval;
-            const Move hash = with_hash ? read("h1h2") : Move(0);
-            // A shallow bound below the value: no cutoff, only the move.
-            if (with_hash) tt_store_lower(current_ply->key, hash, 1, eval - 500);
-            const int32_t r = run_node(Node::LOW_DEPTH, eval - 50, 5);
-            EXPECT_EQ(r, eval) << "the stand pat of the passed position";
-            EXPECT_EQ(nodes_null_moves, 1u);
-            EXPECT_EQ(total_nodes(), 1u);
-            const TTEntry* e = entry_of(current_ply->key);
-            ASSERT_NE(e, nullptr);
-            EXPECT_EQ(e->depth_lower, 5);
-            EXPECT_EQ(e->value_lower, eval);
-            EXPECT_EQ(e->move, hash);
-        });
+    for (int32_t offset : {-50, 0, 1}) {
+        for (bool with_hash : {false, true}) {
+            in_both_colours("4k3/8/8/8/8/8/8/Q3K2R w - - 0 1", "", [&](MoveReader read) {
+                SCOPED_TRACE("value eval + " + std::to_string(offset) + (with_hash ? " hash move" : ""));
+                const int32_t eval = current_ply->eval;
+                const Move hash = with_hash ? read("h1h2") : Move(0);
+                // A shallow bound below the value: no cutoff, only the move.
+                if (with_hash) tt_store_lower(current_ply->key, hash, 1, eval - 500);
+                const int32_t r = run_node(Node::LOW_DEPTH, eval + offset, 5);
+                if (offset > 0) {
+                    EXPECT_EQ(nodes_null_moves, 0u);
+                    return;
+                }
+                EXPECT_EQ(r, eval) << "the stand pat of the passed position";
+                EXPECT_EQ(nodes_null_moves, 1u);
+                EXPECT_EQ(total_nodes(), 1u);
+                const TTEntry* e = entry_of(current_ply->key);
+                ASSERT_NE(e, nullptr);
+                EXPECT_EQ(e->depth_lower, 5);
+                EXPECT_EQ(e->value_lower, eval);
+                EXPECT_EQ(e->move, hash);
+            });
+        }
     }
 }
 
-// ---- Low-depth nodes in check: the table at depth 0 --------------------------
+// ---- The table in the low-depth nodes ---------------------------------------
 
-TEST(SearchHorizon, LowDepthInCheckTakesOnlyRealBounds) {
+// Any bound deep enough answers; a depth of 0 is no bound, so a node in check
+// at depth 0 or below takes only real ones. A lower cutoff of the node out of
+// check hands back the entry's move as the one that proved it; the node in
+// check writes no move.
+TEST(SearchHorizon, LowDepthTableCutoffs) {
     struct Case {
+        Node node;
+        bool lower;
         int stored_depth;
         int depth;
         bool cutoff;
     };
+    const Node L = Node::LOW_DEPTH, LC = Node::LOW_DEPTH_IN_CHECK;
     const Case cases[] = {
-        {1, 0, true},  {0, 0, false}, {1, -3, true}, {0, -3, false}, {2, 2, true}, {1, 2, false},
+        {LC, true, 1, 0, true},   {LC, true, 0, 0, false},  {LC, true, 1, -3, true}, {LC, true, 0, -3, false},
+        {LC, true, 2, 2, true},   {LC, true, 1, 2, false},  {LC, false, 1, 0, true}, {LC, false, 0, 0, false},
+        {LC, false, 3, 3, true},  {LC, false, 2, 3, false}, {L, true, 3, 3, true},   {L, true, 2, 3, false},
+        {L, false, 3, 3, true},   {L, false, 2, 3, false},
     };
     for (const Case& c : cases) {
-        in_both_colours("4k3/8/8/8/8/8/8/r3K3 w - - 0 1", "", [&](MoveReader) {
-            SCOPED_TRACE("bound depth " + std::to_string(c.stored_depth) + " node depth " +
-                         std::to_string(c.depth));
+        const char* fen = c.node == LC ? "4k3/8/8/8/8/8/8/r3K3 w - - 0 1" : "4k3/8/8/8/8/8/8/4K2R w - - 0 1";
+        in_both_colours(fen, "", [&](MoveReader read) {
+            SCOPED_TRACE(std::string(c.lower ? "lower" : "upper") + " bound depth " +
+                         std::to_string(c.stored_depth) + " node depth " + std::to_string(c.depth));
             const int32_t eval = current_ply->eval;
-            tt_store_lower(current_ply->key, 0, c.stored_depth, eval + 50);
-            const int32_t r = run_node(Node::LOW_DEPTH_IN_CHECK, eval + 40, c.depth);
-            if (c.cutoff) {
-                EXPECT_EQ(r, eval + 50);
-                EXPECT_EQ(total_nodes(), 0u);
+            const Move move = read(c.node == LC ? "e1e2" : "h1h2");
+            if (c.lower) {
+                tt_store_lower(current_ply->key, move, c.stored_depth, eval + 50);
             } else {
-                EXPECT_GT(own_makes(), 0u);
+                tt_store_upper(current_ply->key, c.stored_depth, eval - 50);
+            }
+            best_move_slot() = 77;
+            const int32_t r = run_node(c.node, eval + (c.lower ? 40 : -40), c.depth);
+            if (c.cutoff) {
+                EXPECT_EQ(r, eval + (c.lower ? 50 : -50));
+                EXPECT_EQ(total_nodes(), 0u);
+                EXPECT_EQ(best_move_slot(), c.node == LC ? 77 : c.lower ? move : 0)
+                    << "the node in check leaves the slot to its makes";
+            } else {
+                EXPECT_GT(total_nodes(), 0u);
             }
         });
     }

@@ -37,7 +37,8 @@ inline int32_t call_node(Node node, int32_t value, int32_t depth) {
     case Node::LOW_DEPTH:
         return w ? search_low_depth_white(value, depth) : search_low_depth_black(value, depth);
     case Node::LOW_DEPTH_IN_CHECK:
-        return w ? search_low_depth_in_check_white(value, depth) : search_low_depth_in_check_black(value, depth);
+        return w ? search_low_depth_in_check_white(value, depth)
+                 : search_low_depth_in_check_black(value, depth);
     }
     return 0;
 }
