@@ -1,0 +1,183 @@
+// Helpers of the tests of the nodes next to the horizon (quiescence, low-depth
+// nodes and their in-check twins): a call of the side to move's node that
+// checks the node left the position, the keys and the records as it found
+// them; children that answer from the table at once, so which moves a node
+// tried shows in its result; positions run in both colours.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/make.h"
+#include "board/movetext.h"
+#include "board/perft.h"
+#include "board_test_util.h"
+#include "search_node_util.h"
+
+namespace horizon {
+
+using namespace search_node;
+
+enum class Node { QUIESCENCE, QUIESCENCE_IN_CHECK, LOW_DEPTH, LOW_DEPTH_IN_CHECK };
+
+inline bool white_to_move() { return position.side_to_move == WHITE; }
+
+// The node of the side to move; depth is the quiescence depth for the
+// quiescence searches.
+inline int32_t call_node(Node node, int32_t value, int32_t depth) {
+    const bool w = white_to_move();
+    switch (node) {
+    case Node::QUIESCENCE:
+        return w ? qsearch_white(value, depth) : qsearch_black(value, depth);
+    case Node::QUIESCENCE_IN_CHECK:
+        return w ? qsearch_in_check_white(value, depth) : qsearch_in_check_black(value, depth);
+    case Node::LOW_DEPTH:
+        return w ? search_low_depth_white(value, depth) : search_low_depth_black(value, depth);
+    case Node::LOW_DEPTH_IN_CHECK:
+        return w ? search_low_depth_in_check_white(value, depth)
+                 : search_low_depth_in_check_black(value, depth);
+    }
+    return 0;
+}
+
+// The position block, the records up to the current one and the key list,
+// as they were.
+class Snapshot {
+public:
+    Snapshot()
+        : position_(position),
+          current_(current_ply),
+          records_(ply_stack, current_ply + 1),
+          keys_(repetition_keys, repetition_keys + repetition_top + 1) {}
+
+    // The low-depth node may leave new killers in its own record; nothing
+    // else may differ.
+    void expect_unchanged(bool killers_may_change) const {
+        EXPECT_EQ(std::memcmp(&position, &position_, sizeof(Position)), 0) << "position block";
+        ASSERT_EQ(current_ply, current_);
+        std::vector<PlyState> now(ply_stack, current_ply + 1);
+        if (killers_may_change) {
+            now.back().killer1 = records_.back().killer1;
+            now.back().killer2 = records_.back().killer2;
+        }
+        EXPECT_EQ(std::memcmp(now.data(), records_.data(), sizeof(PlyState) * now.size()), 0) << "records";
+        ASSERT_EQ(size_t(repetition_top + 1), keys_.size());
+        EXPECT_EQ(std::memcmp(repetition_keys, keys_.data(), sizeof(uint64_t) * keys_.size()), 0) << "keys";
+    }
+
+private:
+    Position position_;
+    PlyState* current_;
+    std::vector<PlyState> records_;
+    std::vector<uint64_t> keys_;
+};
+
+// Runs the node with fresh node counters and checks it restored everything.
+inline int32_t run_node(Node node, int32_t value, int32_t depth) {
+    const Snapshot before;
+    reset_node_counters();
+    const int32_t result = call_node(node, value, depth);
+    before.expect_unchanged(node == Node::LOW_DEPTH);
+    return result;
+}
+
+// Moves made by the side to move of the node, and by its opponent.
+inline uint64_t own_makes() { return white_to_move() ? nodes_white_moves : nodes_black_moves; }
+inline uint64_t enemy_makes() { return white_to_move() ? nodes_black_moves : nodes_white_moves; }
+
+// The first entry of the key's bucket that belongs to the key, or null.
+inline const TTEntry* entry_of(uint64_t key) {
+    const TTEntry* b = tt_bucket(key);
+    for (int i = 0; i < TT_BUCKET; ++i)
+        if (b[i].key_hi == tt_key_hi(key)) return &b[i];
+    return nullptr;
+}
+
+inline std::string flip_move_text(std::string t) {
+    if (t.size() >= 4) {
+        t[1] = char('1' + '8' - t[1]);
+        t[3] = char('1' + '8' - t[3]);
+    }
+    return t;
+}
+
+inline std::string flip_move_list(const std::string& moves) {
+    std::string out, token;
+    for (size_t i = 0; i <= moves.size(); ++i) {
+        if (i == moves.size() || moves[i] == ' ') {
+            if (!token.empty()) out += (out.empty() ? "" : " ") + flip_move_text(token);
+            token.clear();
+        } else {
+            token += moves[i];
+        }
+    }
+    return out;
+}
+
+// Move texts of the unflipped position, read in the position a case runs on.
+struct MoveReader {
+    bool flipped;
+    Move operator()(const std::string& text) const {
+        const std::string t = flipped ? flip_move_text(text) : text;
+        const int from = (t[0] - 'a') + 8 * (t[1] - '1'), to = (t[2] - 'a') + 8 * (t[3] - '1');
+        return complete_move_kind(make_move_bits(from, to));
+    }
+};
+
+// Runs body on the position after fresh tables, and on its colour-flipped
+// twin; body(read) gets the reader of the original's move texts.
+template <typename Body>
+void in_both_colours(const std::string& fen, const std::string& moves, Body body) {
+    for (bool flipped : {false, true}) {
+        const std::string f = flipped ? board_test::flip_fen(fen) : fen;
+        SCOPED_TRACE(f + (moves.empty() ? "" : " moves ") + (flipped ? flip_move_list(moves) : moves));
+        fresh_tables();
+        set_up_root(f, flipped ? flip_move_list(moves) : moves);
+        body(MoveReader{flipped});
+    }
+}
+
+// Makes a move from the root the way a node would, so the next call runs one
+// ply above it.
+inline void play(Move m) {
+    ASSERT_TRUE(make_if_legal(m));
+    evaluate(FULL_WINDOW_LO, FULL_WINDOW_HI, m);
+}
+
+inline uint64_t child_key(Move m) {
+    EXPECT_TRUE(make_if_legal(m));
+    const uint64_t key = current_ply->key;
+    unmake_last_move(m);
+    return key;
+}
+
+// What the target move scores when a node tries it; every other move then
+// scores -PLANTED, below any floor these tests meet.
+constexpr int32_t PLANTED = 20000;
+
+// Gives every legal move's child a table answer that ends it before it moves:
+// the target's child fails low for any value, so the target scores PLANTED;
+// every other child fails high. Deep enough for any child kind.
+inline void plant_children(Move target) {
+    MoveListEntry list[MOVE_LIST_SIZE];
+    MoveListEntry* const last = gen_all_moves(list, list + MOVE_LIST_SIZE);
+    bool found = false;
+    for (MoveListEntry* e = list; e < last; ++e) {
+        const Move m = Move(*e & ENTRY_MOVE_MASK);
+        if (!make_if_legal(m)) continue;
+        const uint64_t key = current_ply->key;
+        unmake_last_move(m);
+        if (m == target) {
+            tt_store_upper(key, 200, -PLANTED);
+            found = true;
+        } else {
+            tt_store_lower(key, 0, 200, PLANTED);
+        }
+    }
+    EXPECT_TRUE(found) << "the target is a legal move";
+}
+
+}  // namespace horizon
