@@ -278,11 +278,14 @@ inline void order_evasions(MoveListEntry* list, MoveListEntry* last, Move hash_m
     sort_entries_descending(list, last);
 }
 
-// The probe of the quiescence searches: any stored bound of any depth that
-// answers the question ends the node; otherwise the move of the deepest
-// lower bound (the earlier entry on ties) becomes the hash move. Nothing is
-// written.
-inline bool quiescence_scout_probe(uint64_t key, int32_t value, Move& hash_move, int32_t& result) {
+// The probe of the low-depth and quiescence searches: any matching entry's
+// bound at least depth deep (a depth of 0 is no bound) answers, whatever its
+// flags; otherwise the move of the deepest lower bound (the earlier entry on
+// ties) becomes the hash move. Nothing is written to the table; with
+// WritesBestMove a lower cutoff hands back the entry's own move as the move
+// that proved it. The quiescence searches take any depth (depth 1).
+template <bool WritesBestMove>
+inline bool shallow_probe(uint64_t key, int32_t value, int32_t depth, Move& hash_move, int32_t& result) {
     const TTEntry* bucket = tt_bucket(key);
     const uint32_t hi = tt_key_hi(key);
     int hash_depth = 0;
@@ -290,11 +293,12 @@ inline bool quiescence_scout_probe(uint64_t key, int32_t value, Move& hash_move,
     for (int i = 0; i < TT_BUCKET; ++i) {
         const TTEntry* e = &bucket[i];
         if (e->key_hi != hi) continue;
-        if (e->depth_lower && e->value_lower >= value) {
+        if (e->depth_lower && e->depth_lower >= depth && e->value_lower >= value) {
+            if (WritesBestMove) best_move_slot() = e->move;
             result = e->value_lower;
             return true;
         }
-        if (e->depth_upper && e->value_upper < value) {
+        if (e->depth_upper && e->depth_upper >= depth && e->value_upper < value) {
             result = e->value_upper;
             return true;
         }
@@ -304,6 +308,55 @@ inline bool quiescence_scout_probe(uint64_t key, int32_t value, Move& hash_move,
         }
     }
     return false;
+}
+
+// The entry of the quiescence searches and of the low-depth node in check:
+// draws first, then the clamp, the line's room and the table. True with
+// result when the node is answered.
+inline bool shallow_entry(int32_t value, int32_t depth, Move& hash_move, int32_t& result) {
+    if (is_repetition_draw()) {
+        result = 0;
+        return true;
+    }
+    if (scout_clamp(value, result)) return true;
+    if (!search_line_has_room()) {
+        result = no_room_score();
+        return true;
+    }
+    return shallow_probe<false>(current_ply->key, value, depth, hash_move, result);
+}
+
+// The own move list of the in-check scouts: the hash move in slot 0, then
+// the evasions, generated (and ordered in the in-check order) only when the
+// hash move has not settled the node. The hash move's generated entry sorts
+// last and ends the list.
+struct EvasionList {
+    MoveListEntry entries[MOVE_LIST_SIZE];
+    Move hash_move;
+    int next;
+    bool generated;
+};
+
+inline void evasion_list_start(EvasionList& l, Move hash_move) {
+    l.entries[0] = hash_move;
+    l.entries[1] = 0;
+    l.hash_move = hash_move;
+    l.next = 0;
+    l.generated = false;
+}
+
+// The next entry of the list, 0 at its end.
+template <Side S, uint32_t HistoryMask>
+inline MoveListEntry evasion_list_next(EvasionList& l) {
+    if (!l.entries[l.next]) {
+        if (l.generated) return 0;
+        l.generated = true;
+        MoveListEntry* last = side_calls::gen_evasions<S>(l.entries + 1, l.entries + MOVE_LIST_SIZE, ~Bitboard(0));
+        order_evasions<HistoryMask>(l.entries + 1, last, l.hash_move, 0, true);
+        l.next = 1;
+        if (!l.entries[1]) return 0;
+    }
+    return l.entries[l.next++];
 }
 
 // Takes the greatest entry of [from, last) and swaps it to the front. Entries

@@ -55,20 +55,11 @@ int32_t in_check_scout(int32_t value, int32_t depth, Move excluded) {
 
     int32_t best = search_height() - MATE_SCORE;
     int32_t count = 0;
-    MoveListEntry list[MOVE_LIST_SIZE];
-    list[0] = hash_move;
-    list[1] = 0;
-    bool generated = false;
-    for (int i = 0;; ++i) {
-        if (!list[i]) {
-            if (generated) break;
-            generated = true;
-            MoveListEntry* last = side_calls::gen_evasions<S>(list + 1, list + MOVE_LIST_SIZE, ~Bitboard(0));
-            order_evasions<0xffff>(list + 1, last, hash_move, 0, true);
-            i = 1;
-            if (!list[i]) break;
-        }
-        const Move m = Move(list[i] & ENTRY_MOVE_MASK);
+    EvasionList list;
+    evasion_list_start(list, hash_move);
+    MoveListEntry entry;
+    while ((entry = evasion_list_next<S, 0xffff>(list)) != 0) {
+        const Move m = Move(entry & ENTRY_MOVE_MASK);
         if (K == ScoutKind::EXCLUDE && m == excluded) continue;
         if (m != hash_move) extension = 0;
         if (moves_back(m, value)) {

@@ -6,39 +6,6 @@
 #include "search/frame.h"
 #include "search/picker.h"
 
-namespace {
-
-// The probe of the low-depth nodes: any matching entry's bound may answer,
-// whatever its flags; nothing is written to the table. A lower cutoff hands
-// back the entry's own move as the move that proved it.
-template <bool WritesBestMove>
-bool low_depth_probe(uint64_t key, int32_t value, int32_t depth, Move& hash_move, int32_t& result) {
-    const TTEntry* bucket = tt_bucket(key);
-    const uint32_t hi = tt_key_hi(key);
-    int hash_depth = 0;
-    hash_move = 0;
-    for (int i = 0; i < TT_BUCKET; ++i) {
-        const TTEntry* e = &bucket[i];
-        if (e->key_hi != hi) continue;
-        if (e->depth_lower && e->depth_lower >= depth && e->value_lower >= value) {
-            if (WritesBestMove) best_move_slot() = e->move;
-            result = e->value_lower;
-            return true;
-        }
-        if (e->depth_upper && e->depth_upper >= depth && e->value_upper < value) {
-            result = e->value_upper;
-            return true;
-        }
-        if (e->move && e->depth_lower > hash_depth) {
-            hash_move = e->move;
-            hash_depth = e->depth_lower;
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
 template <Side S>
 int32_t search_low_depth(int32_t value, int32_t depth) {
     constexpr Side O = opposite(S);
@@ -55,7 +22,7 @@ int32_t search_low_depth(int32_t value, int32_t depth) {
 
     const uint64_t key = current_ply->key;
     Move hash_move;
-    if (low_depth_probe<true>(key, value, depth, hash_move, result)) return result;
+    if (shallow_probe<true>(key, value, depth, hash_move, result)) return result;
 
     // So far above the bound that the opponent cannot come back in time.
     if (value <= eval - 10 * depth - 70) return eval;
@@ -172,36 +139,21 @@ int32_t search_low_depth(int32_t value, int32_t depth) {
 template <Side S>
 int32_t search_low_depth_in_check(int32_t value, int32_t depth) {
     constexpr Side O = opposite(S);
-    if (is_repetition_draw()) return 0;
-    int32_t result;
-    if (scout_clamp(value, result)) return result;
-    if (!search_line_has_room()) return no_room_score();
-
-    const uint64_t key = current_ply->key;
     Move hash_move;
-    if (low_depth_probe<false>(key, value, depth, hash_move, result)) return result;
+    int32_t result;
+    if (shallow_entry(value, depth, hash_move, result)) return result;
     if (hash_move && !side_calls::pseudo_legal<S>(hash_move)) hash_move = 0;
+    const uint64_t key = current_ply->key;
 
     int32_t best = search_height() - MATE_SCORE;
     int pruned = 0;
     const int32_t stored_depth = depth > 1 ? depth : 1;
 
-    // Slot 0 holds the hash move; the evasions follow only if it does not
-    // settle the node.
-    MoveListEntry list[MOVE_LIST_SIZE];
-    list[0] = hash_move;
-    list[1] = 0;
-    bool generated = false;
-    for (int i = 0;; ++i) {
-        if (!list[i]) {
-            if (generated) break;
-            generated = true;
-            MoveListEntry* last = side_calls::gen_evasions<S>(list + 1, list + MOVE_LIST_SIZE, ~Bitboard(0));
-            order_evasions<0xfffe>(list + 1, last, hash_move, 0, true);
-            i = 1;
-            if (!list[i]) break;
-        }
-        const MoveListEntry entry = list[i];
+    // The history keys leave bit 15 to the interposition mark.
+    EvasionList list;
+    evasion_list_start(list, hash_move);
+    MoveListEntry entry;
+    while ((entry = evasion_list_next<S, 0xfffe>(list)) != 0) {
         const Move m = Move(entry & ENTRY_MOVE_MASK);
         if (moves_back(m, value)) {
             if (best < 0) best = 0;

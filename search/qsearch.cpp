@@ -27,14 +27,10 @@ int32_t quiescence_child(int32_t value, int32_t child_qdepth) {
 template <Side S>
 int32_t qsearch(int32_t value, int32_t qdepth) {
     constexpr int ENEMY = side_calls::enemy_pieces<S>();
-    if (is_repetition_draw()) return 0;
-    int32_t result;
-    if (scout_clamp(value, result)) return result;
-    if (!search_line_has_room()) return no_room_score();
-
-    const uint64_t key = current_ply->key;
     Move hash_move;
-    if (quiescence_scout_probe(key, value, hash_move, result)) return result;
+    int32_t result;
+    if (shallow_entry(value, 1, hash_move, result)) return result;
+    const uint64_t key = current_ply->key;
 
     const int32_t eval = current_ply->eval;
     int32_t best = eval + 5;
@@ -104,14 +100,10 @@ int32_t qsearch(int32_t value, int32_t qdepth) {
 template <Side S>
 int32_t qsearch_in_check(int32_t value, int32_t qdepth) {
     constexpr int ENEMY = side_calls::enemy_pieces<S>();
-    if (is_repetition_draw()) return 0;
-    int32_t result;
-    if (scout_clamp(value, result)) return result;
-    if (!search_line_has_room()) return no_room_score();
-
-    const uint64_t key = current_ply->key;
     Move hash_move;
-    if (quiescence_scout_probe(key, value, hash_move, result)) return result;
+    int32_t result;
+    if (shallow_entry(value, 1, hash_move, result)) return result;
+    const uint64_t key = current_ply->key;
 
     // Further below the bound only captures, and then only of bigger
     // pieces, can reach it; what is left out bounds the result from below.
