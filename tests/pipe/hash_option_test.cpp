@@ -82,17 +82,21 @@ TEST(HashOption, LargestValueInTheI386Program) {
     skip_banner(engine);
     const int pid = engine_pid();
     ASSERT_GT(pid, 0);
+    // Measured against the start, with its 128 MB table: a sanitizer build
+    // maps much memory of its own.
+    ASSERT_TRUE(engine.fence().empty());
+    const double start = mapped_mb(pid);
     engine.send("setoption name Hash value 16384");
     engine.send("isready");
     const std::vector<std::string> lines = engine.read_until("readyok", 60000);
     ASSERT_EQ(lines.size(), 1u);
-    const double mapped = mapped_mb(pid);
-    EXPECT_GT(mapped, 500.0);  // a real table, at least 512 MB
-    EXPECT_LT(mapped, 4096.0);
+    const double grown = mapped_mb(pid) - start;
+    EXPECT_GT(grown, 500.0 - 128.0) << "a real table, at least 512 MB";
+    EXPECT_LT(grown, 4096.0);
     engine.send("setoption name Hash value 4");
     engine.send("uci");
     EXPECT_EQ(engine.read_until("uciok").back(), "uciok");
-    EXPECT_LT(mapped_mb(pid), 100.0);
+    EXPECT_LT(mapped_mb(pid) - start, -100.0) << "a 4 MB table in place of the 128 MB one";
     engine.send("quit");
     EXPECT_EQ(engine.wait_exit(), 0);
 }
