@@ -81,6 +81,8 @@ TEST(BoardMovegen, CaptureOrderTable) {
 }
 
 TEST(BoardMovegen, WorkedListsInOrder) {
+    // Quiet moves are keyed by history, which other tests may have moved.
+    history_reset();
     const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
     EXPECT_TRUE(generate(start, CAPTURES).empty());
     const std::vector<Listed> quiet = generate(start, QUIET);
