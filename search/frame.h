@@ -255,8 +255,9 @@ inline uint64_t exclusion_key(Move excluded) {
 // The in-check order of generated evasions, sorted descending: captures keep
 // their ordering keys, then the two killers, then quiet evasions by history
 // (HistoryMask picks the history bits laid over the marker bit 15). The hash
-// move's entry becomes hash_entry: a tag that sorts it first, or 0, which
-// sorts it last and ends the list, where it was already searched.
+// move's entry takes hash_tag, which sorts it first; with drop_hash it
+// becomes 0 instead, which sorts it last and ends the list, for a node that
+// searched it before generating.
 template <uint32_t HistoryMask>
 inline void order_evasions(MoveListEntry* list, MoveListEntry* last, Move hash_move, uint32_t hash_tag,
                            bool drop_hash) {
