@@ -7,6 +7,30 @@
 #include <fstream>
 #include <string>
 
+// A move text of the colour-flipped position: ranks mirrored, files and
+// any promotion letter kept.
+inline std::string flip_move_text(std::string t) {
+    if (t.size() >= 4) {
+        t[1] = char('1' + '8' - t[1]);
+        t[3] = char('1' + '8' - t[3]);
+    }
+    return t;
+}
+
+// The same for a list of move texts separated by blanks.
+inline std::string flip_move_list(const std::string& moves) {
+    std::string out, token;
+    for (size_t i = 0; i <= moves.size(); ++i) {
+        if (i == moves.size() || moves[i] == ' ') {
+            if (!token.empty()) out += (out.empty() ? "" : " ") + flip_move_text(token);
+            token.clear();
+        } else {
+            token += moves[i];
+        }
+    }
+    return out;
+}
+
 // The same position with colours exchanged and ranks mirrored.
 inline std::string flip_fen(const std::string& fen) {
     std::string fields[6];

@@ -21,12 +21,6 @@ int depth_lines(const SearchOutput& out) {
     return int(std::count_if(out.lines.begin(), out.lines.end(), is_depth_line));
 }
 
-std::string flip_move(std::string m) {
-    m[1] = char('1' + '8' - m[1]);
-    m[3] = char('1' + '8' - m[3]);
-    return m;
-}
-
 TEST(SearchInstant, OnlyAStoredMoveThatStandsAloneIsPlayedAtOnce) {
     // Black's only legal move takes the white queen on e7; white then takes
     // the black queen back, with one knight or with either of two.
@@ -42,7 +36,7 @@ TEST(SearchInstant, OnlyAStoredMoveThatStandsAloneIsPlayedAtOnce) {
     for (const Case& c : cases) {
         for (bool flip : {false, true}) {
             const std::string fen = flip ? flip_fen(c.fen) : c.fen;
-            const std::string take = flip ? flip_move("d8e7") : "d8e7";
+            const std::string take = flip ? flip_move_text("d8e7") : "d8e7";
             EngineProcess engine;
             skip_banner(engine);
             engine.send("position fen " + fen);
@@ -62,7 +56,7 @@ TEST(SearchInstant, OnlyAStoredMoveThatStandsAloneIsPlayedAtOnce) {
                     EXPECT_EQ(out.lines.size(), 2u) << where;
                 }
                 std::vector<std::string> retakes = c.retakes;
-                if (flip) std::transform(retakes.begin(), retakes.end(), retakes.begin(), flip_move);
+                if (flip) std::transform(retakes.begin(), retakes.end(), retakes.begin(), flip_move_text);
                 EXPECT_NE(std::find(retakes.begin(), retakes.end(), out.best), retakes.end())
                     << where << ": " << out.best;
                 expect_legal_lines(board_after(fen, {take}), out, where);

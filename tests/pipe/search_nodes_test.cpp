@@ -15,12 +15,6 @@ using namespace search_lines;
 
 namespace {
 
-std::string flip_move(std::string m) {
-    m[1] = char('1' + '8' - m[1]);
-    m[3] = char('1' + '8' - m[3]);
-    return m;
-}
-
 // The lines of a search without what depends on the clock: the periodic
 // and currmove lines go, and the time, nps and cpuload figures of the
 // variation lines.
@@ -65,7 +59,7 @@ TEST(SearchNodes, MatesAreAnnouncedAsMates) {
             const SearchOutput out = go(engine, "go depth " + std::to_string(c.depth));
             EXPECT_EQ(out.final_line.score, "mate " + std::to_string(c.mate_in)) << fen;
             if (c.best) {
-                EXPECT_EQ(out.best, flip ? flip_move(c.best) : c.best) << fen;
+                EXPECT_EQ(out.best, flip ? flip_move_text(c.best) : c.best) << fen;
             }
             expect_legal_lines(board_after(fen), out, fen);
             EXPECT_EQ(int(out.final_line.pv.size()), 2 * c.mate_in - 1) << "the variation runs to the mate: " << fen;

@@ -59,30 +59,6 @@ uint64_t leave_out_key(Move m) {
     return current_ply->key ^ hash_key_piece[own][move_from(m)] ^ hash_key_piece[enemy][move_to(m)];
 }
 
-std::string text_of(Move m) {
-    char buf[8];
-    return move_to_text(m, buf);
-}
-
-std::string flip_text(std::string t) {
-    t[1] = char('1' + '8' - t[1]);
-    t[3] = char('1' + '8' - t[3]);
-    return t;
-}
-
-std::string flip_moves(const std::string& moves) {
-    std::string out, word;
-    for (size_t i = 0; i <= moves.size(); ++i) {
-        if (i == moves.size() || moves[i] == ' ') {
-            if (!word.empty()) out += (out.empty() ? "" : " ") + flip_text(word);
-            word.clear();
-        } else {
-            word += moves[i];
-        }
-    }
-    return out;
-}
-
 // The legal moves of the current position, found without counting nodes.
 std::vector<Move> legal_moves() {
     MoveListEntry list[MOVE_LIST_SIZE];
@@ -354,7 +330,7 @@ TEST(SearchDeep, TableFlagsDecideWhichNodeTakesABound) {
             fresh_tables();
             set_up_root(fen);
             const bool check = side_in_check();
-            const Move excluded = legal_move(flip ? flip_text(c.excluded) : c.excluded);
+            const Move excluded = legal_move(flip ? flip_move_text(c.excluded) : c.excluded);
             const std::vector<Move> legal = legal_moves();
             const Move stored_move = legal[0] == excluded ? legal[1] : legal[0];
             for (const Row& row : rows) {
@@ -441,9 +417,9 @@ TEST(SearchDeep, ExclusionOfTheOnlyMoveFailsLowUnderItsOwnKey) {
                                               std::to_string(depth);
                     fresh_tables();
                     set_up_root(fen);
-                    play(flip ? flip_moves(c.moves) : c.moves);
+                    play(flip ? flip_move_list(c.moves) : c.moves);
                     ASSERT_EQ(search_height(), c.height) << where;
-                    const Move excluded = legal_move(flip ? flip_text(c.excluded) : c.excluded);
+                    const Move excluded = legal_move(flip ? flip_move_text(c.excluded) : c.excluded);
                     ASSERT_EQ(legal_moves().size(), 1u) << where;
                     const bool check = side_in_check();
                     tt_store_exact(excluded, 200, check ? -5000 : 5000);
@@ -481,8 +457,8 @@ TEST(SearchDeep, ExclusionSearchesOfDifferentMovesKeepApart) {
             fresh_tables();
             set_up_root(fen);
             const Kind kind = side_in_check() ? EXCLUDE_IN_CHECK : EXCLUDE;
-            const Move a = legal_move(flip ? flip_text(c.a) : c.a);
-            const Move b = legal_move(flip ? flip_text(c.b) : c.b);
+            const Move a = legal_move(flip ? flip_move_text(c.a) : c.a);
+            const Move b = legal_move(flip ? flip_move_text(c.b) : c.b);
             const int32_t value = current_ply->eval;
             ASSERT_NE(leave_out_key(a), leave_out_key(b));
             // A's answer would answer B's question too, were it read.
@@ -546,16 +522,16 @@ TEST(SearchDeep, ChildDepthsOfSingularAndLateMoves) {
     for (const Case& c : cases) {
         for (bool flip : {false, true}) {
             const std::string fen = flip ? board_test::flip_fen(c.fen) : c.fen;
-            const std::string moves = flip ? flip_moves(c.moves) : c.moves;
+            const std::string moves = flip ? flip_move_list(c.moves) : c.moves;
             const std::string where = fen + " moves " + moves + ": " + KIND_NAMES[c.kind] + ", child of " +
-                                      (flip ? flip_text(c.move) : c.move);
+                                      (flip ? flip_move_text(c.move) : c.move);
             fresh_tables();
             set_up_root(fen);
             play(moves);
-            const Move hash = legal_move(flip ? flip_text(c.hash_move) : c.hash_move);
+            const Move hash = legal_move(flip ? flip_move_text(c.hash_move) : c.hash_move);
             // The hash move from a shallow lower bound that answers nothing.
             tt_store_lower(current_ply->key, hash, 2, -20000);
-            const uint64_t child = key_after(legal_move(flip ? flip_text(c.move) : c.move));
+            const uint64_t child = key_after(legal_move(flip ? flip_move_text(c.move) : c.move));
             scout(side_in_check() ? Kind(c.kind + CUT_IN_CHECK) : c.kind, c.value, c.depth);
             EXPECT_EQ(stored_depth(child), c.child_depth) << where;
         }

@@ -96,27 +96,6 @@ inline const TTEntry* entry_of(uint64_t key) {
     return nullptr;
 }
 
-inline std::string flip_move_text(std::string t) {
-    if (t.size() >= 4) {
-        t[1] = char('1' + '8' - t[1]);
-        t[3] = char('1' + '8' - t[3]);
-    }
-    return t;
-}
-
-inline std::string flip_move_list(const std::string& moves) {
-    std::string out, token;
-    for (size_t i = 0; i <= moves.size(); ++i) {
-        if (i == moves.size() || moves[i] == ' ') {
-            if (!token.empty()) out += (out.empty() ? "" : " ") + flip_move_text(token);
-            token.clear();
-        } else {
-            token += moves[i];
-        }
-    }
-    return out;
-}
-
 // Move texts of the unflipped position, read in the position a case runs on.
 struct MoveReader {
     bool flipped;

@@ -63,6 +63,12 @@ inline int32_t search_here(int32_t depth, int32_t alpha = -MATE_SCORE, int32_t b
                                  : search_pv_black(alpha, beta, depth, check);
 }
 
+// The coordinate text of a move.
+inline std::string text_of(Move m) {
+    char buf[8];
+    return move_to_text(m, buf);
+}
+
 // "mate N" of the output for a score.
 inline int mate_distance(int32_t score) { return score > 0 ? (30001 - score) / 2 : (-30000 - score) / 2; }
 

@@ -19,18 +19,6 @@ using namespace search_node;
 
 namespace {
 
-std::string text_of(Move m) {
-    char buf[8];
-    return move_to_text(m, buf);
-}
-
-// The move text with ranks mirrored (the move of the colour-flipped FEN).
-std::string flip_text(std::string t) {
-    t[1] = char('1' + '8' - t[1]);
-    t[3] = char('1' + '8' - t[3]);
-    return t;
-}
-
 bool tt_holds(uint64_t key) {
     const TTEntry* b = tt_bucket(key);
     for (int i = 0; i < TT_BUCKET; ++i)
@@ -59,7 +47,7 @@ TEST(SearchPv, MatesAreFoundAsMates) {
             EXPECT_GT(v, 28976) << c.fen << " flipped " << flip;
             EXPECT_EQ(mate_distance(v), c.mate_in) << c.fen << " flipped " << flip;
             if (c.first) {
-                EXPECT_EQ(text_of(best_move_slot()), flip ? flip_text(c.first) : c.first) << c.fen;
+                EXPECT_EQ(text_of(best_move_slot()), flip ? flip_move_text(c.first) : c.first) << c.fen;
             }
         }
     }
