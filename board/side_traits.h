@@ -37,6 +37,9 @@ struct SideTraits {
     static int enemy_king_square() { return WHITE_SIDE ? position.black_king_square : position.white_king_square; }
     static Bitboard own_attacks(const PlyState* st) { return WHITE_SIDE ? st->white_attacks : st->black_attacks; }
     static Bitboard enemy_attacks(const PlyState* st) { return WHITE_SIDE ? st->black_attacks : st->white_attacks; }
+    static Bitboard own_line_blockers(const PlyState* st) {
+        return WHITE_SIDE ? st->white_line_blockers : st->black_line_blockers;
+    }
     static Bitboard own_checkers(const PlyState* st) {
         return WHITE_SIDE ? st->white_king_checkers : st->black_king_checkers;
     }

@@ -134,9 +134,17 @@ inline int32_t null_move_reduction(int32_t depth, int32_t margin) {
     return int32_t(a);
 }
 
+// The child of a move without check at new depth 7 or less: quiescence at 1
+// or less, else the low-depth node. child_value is 1 - the parent's value.
+template <Side S>
+inline int32_t shallow_child(int32_t child_value, int32_t new_depth) {
+    constexpr Side O = opposite(S);
+    return new_depth <= 1 ? qsearch<O>(child_value, 0) : search_low_depth<O>(child_value, new_depth);
+}
+
 // The child function of a scout's move or null move by its new depth, check
 // and the parent's kind: cut and all nodes alternate, an exclusion search's
-// children are cut nodes. child_value is 1 - the parent's value.
+// children are cut nodes.
 template <Side S, ScoutKind K>
 inline int32_t scout_child(int32_t child_value, int32_t new_depth, bool gives_check) {
     constexpr Side O = opposite(S);
@@ -146,12 +154,38 @@ inline int32_t scout_child(int32_t child_value, int32_t new_depth, bool gives_ch
         else
             return search_cut_in_check<O>(child_value, new_depth);
     }
-    if (new_depth <= 1) return qsearch<O>(child_value, 0);
-    if (new_depth <= 7) return search_low_depth<O>(child_value, new_depth);
+    if (new_depth <= 7) return shallow_child<S>(child_value, new_depth);
     if constexpr (K == ScoutKind::CUT)
         return search_all<O>(child_value, new_depth);
     else
         return search_cut<O>(child_value, new_depth);
+}
+
+// The same for the parents that send a checking move at new depth 7 or less
+// to the low-depth node in check: the in-check scouts, and the root and PV
+// nodes, whose null-window children are cut nodes as an all node's are.
+template <Side S, ScoutKind K>
+inline int32_t scout_child_shallow_checks(int32_t child_value, int32_t new_depth, bool gives_check) {
+    if (gives_check && new_depth <= 7) return search_low_depth_in_check<opposite(S)>(child_value, new_depth);
+    return scout_child<S, K>(child_value, new_depth, gives_check);
+}
+
+// The table stores of the deep scouts by kind: an all node marks its lower
+// bounds, a cut node its upper bounds, as theirs; the exclusion searches
+// store under their own key.
+template <ScoutKind K>
+inline void scout_store_lower(uint64_t key, Move m, int32_t depth, int32_t v) {
+    if constexpr (K == ScoutKind::ALL)
+        tt_store_lower_all(m, depth, v);
+    else
+        tt_store_lower(key, m, depth, v);
+}
+template <ScoutKind K>
+inline void scout_store_upper(uint64_t key, int32_t depth, int32_t v) {
+    if constexpr (K == ScoutKind::CUT)
+        tt_store_upper_cut(depth, v);
+    else
+        tt_store_upper(key, depth, v);
 }
 
 // The null move of a scout, right after a probe without cutoff. Returns true
@@ -167,12 +201,7 @@ inline bool scout_null_move(uint64_t key, int32_t value, int32_t depth, Move has
     const int32_t r = -scout_child<S, K>(1 - value, new_depth, false);
     unmake_null_move();
     if (r < value) return false;
-    if (!hash_move) {
-        if constexpr (K == ScoutKind::ALL)
-            tt_store_lower_all(0, depth, r);
-        else
-            tt_store_lower(key, 0, depth, r);
-    }
+    if (!hash_move) scout_store_lower<K>(key, 0, depth, r);
     result = r;
     return true;
 }
@@ -213,6 +242,36 @@ inline bool make_legal(Move m, int32_t lo, int32_t hi) {
 template <Side S>
 inline bool scout_make(Move m, int32_t value) {
     return make_legal<S>(m, value - 300, value + 300);
+}
+
+// The singular extension of a cut node's hash move, in check or not: 0 when
+// another move comes within depth of the bound; else 1, or 2 near the root
+// (depth at least 4 x height), and 1 more, or 2 nearer still (8 x height),
+// when none comes within twice that.
+template <Side S, bool InCheck>
+inline int32_t singular_extension(int32_t value, int32_t depth, Move hash_move) {
+    auto exclude = [&](int32_t v) {
+        return InCheck ? search_exclude_in_check<S>(v, exclusion_depth(depth), hash_move)
+                       : search_exclude<S>(v, exclusion_depth(depth), hash_move);
+    };
+    const int32_t height = search_height();
+    if (exclude(value - depth) >= value - depth) return 0;
+    int32_t extension = depth >= 4 * height ? 2 : 1;
+    if (exclude(value - 2 * depth) < value - 2 * depth) extension += depth >= 8 * height ? 2 : 1;
+    return extension;
+}
+
+// Positions with this much material (phase) or more keep a ply for quiet
+// evasions and checking replies.
+constexpr uint32_t RICH_PHASE = 18;
+inline bool rich_in_material(const PlyState* st) { return (st->material_word & 0xff) >= RICH_PHASE; }
+
+// The enemy's knights and bishops.
+template <Side S>
+inline Bitboard enemy_minors() {
+    const Bitboard* bb = position.piece_bb;
+    return bb[SideTraits<S>::enemy(WHITE_KNIGHT)] | bb[SideTraits<S>::enemy(WHITE_LIGHT_BISHOP)] |
+           bb[SideTraits<S>::enemy(WHITE_DARK_BISHOP)];
 }
 
 // The history and killer updates of a quiet move, in the node's own position

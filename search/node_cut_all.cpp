@@ -21,7 +21,7 @@ template <Side S, ScoutKind K>
 int32_t scout(int32_t value, int32_t depth, Move excluded) {
     constexpr Side O = opposite(S);
     constexpr bool CUT = K == ScoutKind::CUT;
-    constexpr int ENEMY = side_calls::enemy_pieces<S>();
+    using I = SideTraits<S>;
     int32_t result;
     if (scout_clamp(value, result)) return result;
     if (scout_draw()) return 0;
@@ -43,39 +43,24 @@ int32_t scout(int32_t value, int32_t depth, Move excluded) {
             if (v >= value) hash_move = best_move_slot();
         }
         // A hash move that no other move comes near is searched deeper.
-        if (depth >= 16 && hash_move && side_calls::pseudo_legal<S>(hash_move)) {
-            const int32_t half = depth / 2;
-            const int32_t xd = depth - (half < 12 ? half : 12);
-            const int32_t height = search_height();
-            if (search_exclude<S>(value - depth, xd, hash_move) < value - depth) {
-                singular = depth >= 4 * height ? 2 : 1;
-                if (search_exclude<S>(value - 2 * depth, xd, hash_move) < value - 2 * depth) {
-                    ++singular;
-                    if (depth >= 8 * height) ++singular;
-                }
-            }
-        }
+        if (depth >= 16 && hash_move && side_calls::pseudo_legal<S>(hash_move))
+            singular = singular_extension<S, false>(value, depth, hash_move);
     }
 
     const int32_t eval = here->eval;
-    const Bitboard own_blockers = S == WHITE ? here->white_line_blockers : here->black_line_blockers;
-    const int own_king = S == WHITE ? position.white_king_square : position.black_king_square;
+    const Bitboard own_blockers = I::own_line_blockers(here);
+    const int own_king = I::king_square();
     const bool shallow = depth < SHALLOW_DEPTH;
 
     MovePicker picker;
-    picker.hash_move = hash_move;
-    picker.index = 0;
-    picker.deferred_count = 0;
-    picker.gain_threshold = 0;
-    picker.targets = position.piece_bb[ENEMY];
-    picker.state = PICK_ORDINARY;
+    picker_start(picker, PICK_ORDINARY, hash_move, position.piece_bb[I::ENEMY]);
     int32_t count = 0;
     // Far below the bound only captures and checks can reach it, and
     // further below no pawn capture can.
     if (shallow && value - eval >= captures_only_margin(K, depth)) {
         picker.state = PICK_CAPTURES_ONLY;
         count = 1;
-        if (value - eval >= no_pawn_targets_margin(depth)) picker.targets &= ~position.piece_bb[side_calls::enemy<S>(WHITE_PAWN)];
+        if (value - eval >= no_pawn_targets_margin(depth)) picker.targets &= ~position.piece_bb[I::ENEMY_PAWN];
     }
 
     // Late quiet moves whose recorded gain cannot lift the position to the
@@ -146,10 +131,7 @@ int32_t scout(int32_t value, int32_t depth, Move excluded) {
         const bool quiet = quiet_move(m);
         if (v >= value) {
             if (quiet) quiet_fail_high(m, depth);
-            if constexpr (K == ScoutKind::ALL)
-                tt_store_lower_all(m, depth, v);
-            else
-                tt_store_lower(key, m, depth, v);
+            scout_store_lower<K>(key, m, depth, v);
             return v;
         }
         if (quiet && eval > value - 50) quiet_fail_low(m, depth);
@@ -158,10 +140,7 @@ int32_t scout(int32_t value, int32_t depth, Move excluded) {
     // No legal move in the full sequence is stalemate; leaving one move out
     // proves nothing of the kind.
     if (K != ScoutKind::EXCLUDE && count == 0 && picker.state <= PICK_CAPTURES_ONLY) return 0;
-    if constexpr (CUT)
-        tt_store_upper_cut(depth, value - 1);
-    else
-        tt_store_upper(key, depth, value - 1);
+    scout_store_upper<K>(key, depth, value - 1);
     return value - 1;
 }
 

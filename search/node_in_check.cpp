@@ -10,7 +10,6 @@ namespace {
 
 template <Side S, ScoutKind K>
 int32_t in_check_scout(int32_t value, int32_t depth, Move excluded) {
-    constexpr Side O = opposite(S);
     int32_t result;
     if (scout_clamp(value, result)) return result;
     const uint64_t key = K == ScoutKind::EXCLUDE ? exclusion_key<S>(excluded) : current_ply->key;
@@ -23,34 +22,17 @@ int32_t in_check_scout(int32_t value, int32_t depth, Move excluded) {
     best_move_slot() = hash_move;
     if (hash_move && !side_calls::pseudo_legal<S>(hash_move)) hash_move = 0;
 
-    // A hash move that stands alone is searched deeper: by 1 or 2 when no
-    // other evasion comes near, by up to 2 more when none comes near twice
-    // as closely; more near the root.
+    // A hash move that stands alone is searched deeper.
     int32_t extension = 0;
     if constexpr (K == ScoutKind::CUT) {
-        if (depth >= 16 && hash_move) {
-            const int32_t half = depth / 2;
-            const int32_t xd = depth - (half < 12 ? half : 12);
-            const int32_t height = search_height();
-            if (search_exclude_in_check<S>(value - depth, xd, hash_move) < value - depth) {
-                extension = depth >= 4 * height ? 2 : 1;
-                if (search_exclude_in_check<S>(value - 2 * depth, xd, hash_move) < value - 2 * depth)
-                    extension += depth >= 8 * height ? 2 : 1;
-            }
-        }
+        if (depth >= 16 && hash_move) extension = singular_extension<S, true>(value, depth, hash_move);
     }
 
     // Children: cut and all alternate; a check from the cut node goes one
     // ply down, or by the extension; quiet evasions get a ply back in
     // positions with much material on the board.
     auto child = [&](int32_t nd, bool gives_check) {
-        if (gives_check) {
-            if (nd <= 7) return -search_low_depth_in_check<O>(1 - value, nd);
-            return K == ScoutKind::CUT ? -search_all_in_check<O>(1 - value, nd)
-                                       : -search_cut_in_check<O>(1 - value, nd);
-        }
-        if (nd <= 7) return -search_low_depth<O>(1 - value, nd);
-        return K == ScoutKind::CUT ? -search_all<O>(1 - value, nd) : -search_cut<O>(1 - value, nd);
+        return -scout_child_shallow_checks<S, K>(1 - value, nd, gives_check);
     };
 
     int32_t best = search_height() - MATE_SCORE;
@@ -69,7 +51,7 @@ int32_t in_check_scout(int32_t value, int32_t depth, Move excluded) {
         }
         if (!scout_make<S>(m, value)) continue;
         const bool gives_check = side_calls::enemy_checkers<S>(current_ply) != 0;
-        const int32_t rich = (current_ply->material_word & 0xff) >= 18 ? 1 : 0;
+        const int32_t rich = rich_in_material(current_ply) ? 1 : 0;
         int32_t v;
         if (gives_check) {
             v = child(K == ScoutKind::CUT && extension ? depth + extension - 2 : depth - 1, true);
@@ -82,19 +64,13 @@ int32_t in_check_scout(int32_t value, int32_t depth, Move excluded) {
         unmake_move<S>(m);
         if (v >= best) best = v;
         if (v >= value) {
-            if constexpr (K == ScoutKind::ALL)
-                tt_store_lower_all(m, depth, v);
-            else
-                tt_store_lower(key, m, depth, v);
+            scout_store_lower<K>(key, m, depth, v);
             return v;
         }
         ++count;
     }
 
-    if constexpr (K == ScoutKind::CUT)
-        tt_store_upper_cut(depth, best);
-    else
-        tt_store_upper(key, depth, best);
+    scout_store_upper<K>(key, depth, best);
     return best;
 }
 

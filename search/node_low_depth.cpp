@@ -9,8 +9,7 @@
 template <Side S>
 int32_t search_low_depth(int32_t value, int32_t depth) {
     constexpr Side O = opposite(S);
-    constexpr int ENEMY = side_calls::enemy_pieces<S>();
-    constexpr PieceCode OWN_KING = side_calls::own<S>(WHITE_KING);
+    using I = SideTraits<S>;
     int32_t result;
     if (scout_clamp(value, result)) return result;
     best_move_slot() = 0;
@@ -41,28 +40,21 @@ int32_t search_low_depth(int32_t value, int32_t depth) {
     }
 
     MovePicker picker;
-    picker.hash_move = hash_move;
-    picker.index = 0;
-    picker.deferred_count = 0;
-    picker.gain_threshold = 0;
     const Bitboard* bb = position.piece_bb;
-    picker.targets = bb[ENEMY];
+    picker_start(picker, PICK_ORDINARY, hash_move, bb[I::ENEMY]);
     if (value > eval + 8 * depth + 50) {
         // Only captures can reach the bound; of the smaller pieces only
         // those whose loss the bound leaves room for, and what is left out
         // raises the floor of the result.
         picker.state = PICK_CAPTURES_ONLY;
         if (value >= eval + 32 * depth + 75) {
-            const Bitboard enemy_pawns = bb[side_calls::enemy<S>(WHITE_PAWN)];
-            picker.targets &= ~enemy_pawns;
-            if ((S == WHITE ? current_ply->white_attacks : current_ply->black_attacks) & enemy_pawns) best += 125;
+            picker.targets &= ~bb[I::ENEMY_PAWN];
+            if (I::own_attacks(current_ply) & bb[I::ENEMY_PAWN]) best += 125;
             if (depth <= 3 && value >= eval + 32 * depth + 400) {
-                picker.targets &= ~(bb[side_calls::enemy<S>(WHITE_KNIGHT)] |
-                                    bb[side_calls::enemy<S>(WHITE_LIGHT_BISHOP)] |
-                                    bb[side_calls::enemy<S>(WHITE_DARK_BISHOP)]);
+                picker.targets &= ~enemy_minors<S>();
                 best += 300;
                 if (value >= eval + 32 * depth + 600) {
-                    picker.targets &= ~bb[side_calls::enemy<S>(WHITE_ROOK)];
+                    picker.targets &= ~bb[I::enemy(WHITE_ROOK)];
                     best += 200;
                 }
             }
@@ -70,12 +62,9 @@ int32_t search_low_depth(int32_t value, int32_t depth) {
     } else if (depth <= 3 && value > eval + 4 * depth) {
         picker.state = PICK_GAIN;
         picker.gain_threshold = value - eval + 4 * depth + 5;
-    } else {
-        picker.state = PICK_ORDINARY;
     }
 
-    const Bitboard own_blockers =
-        S == WHITE ? current_ply->white_line_blockers : current_ply->black_line_blockers;
+    const Bitboard own_blockers = I::own_line_blockers(current_ply);
     int32_t count = 0;
     MoveListEntry entry;
     while ((entry = next_move<S>(&picker)) != 0) {
@@ -94,7 +83,7 @@ int32_t search_low_depth(int32_t value, int32_t depth) {
         }
         const bool capture = position.board[to] != EMPTY;
         if ((!capture || (depth <= 5 && !(entry & GOOD_CAPTURE_BITS))) && !blocker &&
-            position.board[from] != OWN_KING && move_kind(m) != MOVE_EN_PASSANT && m != hash_move &&
+            position.board[from] != I::KING && move_kind(m) != MOVE_EN_PASSANT && m != hash_move &&
             !side_calls::see_ok<S>(m)) {
             ++count;
             continue;
@@ -115,7 +104,7 @@ int32_t search_low_depth(int32_t value, int32_t depth) {
                 ++count;
                 continue;
             }
-            v = depth > 3 ? -search_low_depth<O>(1 - value, depth - 2) : -qsearch<O>(1 - value, 0);
+            v = -shallow_child<S>(1 - value, depth - 2);
         }
         unmake_move<S>(m);
         ++count;
@@ -165,14 +154,10 @@ int32_t search_low_depth_in_check(int32_t value, int32_t depth) {
             continue;
         }
         if (!make_legal<S>(m, value - 150, value + 150)) continue;
-        const int32_t rich = (current_ply->material_word & 0xff) >= 18 ? 1 : 0;
-        int32_t v;
-        if (side_calls::enemy_checkers<S>(current_ply)) {
-            v = -search_low_depth_in_check<O>(1 - value, depth - 1 + rich);
-        } else {
-            const int32_t nd = depth - 2 + rich;
-            v = nd <= 1 ? -qsearch<O>(1 - value, 0) : -search_low_depth<O>(1 - value, nd);
-        }
+        const int32_t rich = rich_in_material(current_ply) ? 1 : 0;
+        const int32_t v = side_calls::enemy_checkers<S>(current_ply)
+                              ? -search_low_depth_in_check<O>(1 - value, depth - 1 + rich)
+                              : -shallow_child<S>(1 - value, depth - 2 + rich);
         unmake_move<S>(m);
         if (v > best) {
             best = v;

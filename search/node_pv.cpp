@@ -16,7 +16,7 @@ int32_t pv_extension(Move m, bool gives_check, bool in_check) {
     if (passed_pawn_on<S>(to, 5)) return 2;
     if (current_ply->captured) return 1;
     if (gives_check) return 1;
-    if (in_check && (current_ply->material_word & 0xff) >= 18) return 1;
+    if (in_check && rich_in_material(current_ply)) return 1;
     if (passed_pawn_on<S>(to, 3)) return 1;
     return 0;
 }
@@ -85,19 +85,13 @@ int32_t search_pv(int32_t alpha, int32_t beta, int32_t depth, int32_t in_check) 
     }
 
     MovePicker picker;
-    picker.hash_move = hash_move;
-    picker.targets = position.piece_bb[side_calls::enemy_pieces<S>()];
-    picker.index = 0;
-    picker.deferred_count = 0;
-    picker.gain_threshold = 0;
+    picker_start(picker, in_check ? PICK_PREPARED : PICK_ORDINARY, hash_move,
+                 position.piece_bb[side_calls::enemy_pieces<S>()]);
     // Granted to the hash move alone: one or two evasions, or singular.
     int32_t hash_extension = 0;
     if (in_check) {
         const int n = prepare_evasions<S>(picker, hash_move);
         hash_extension = n <= 1 ? 2 : n == 2 ? 1 : 0;
-        picker.state = PICK_PREPARED;
-    } else {
-        picker.state = PICK_ORDINARY;
     }
 
     // Singular test: how far the hash move stands above every other move.
@@ -107,7 +101,7 @@ int32_t search_pv(int32_t alpha, int32_t beta, int32_t depth, int32_t in_check) 
             const int32_t v = -search_pv<O>(-beta, -alpha, depth - 10, gives);
             unmake_move<S>(hash_move);
             const int32_t h = depth / 2;
-            const int32_t xd = depth - (h < 12 ? h : 12);
+            const int32_t xd = exclusion_depth(depth);
             auto exclude = [&](int32_t value) {
                 return in_check ? search_exclude_in_check<S>(value, xd, hash_move)
                                 : search_exclude<S>(value, xd, hash_move);
@@ -138,12 +132,8 @@ int32_t search_pv(int32_t alpha, int32_t beta, int32_t depth, int32_t in_check) 
         if (m == picker.hash_move || new_depth <= 1) {
             v = -search_pv<O>(-beta, -alpha, new_depth, gives_check);
         } else {
-            if (new_depth <= 7)
-                v = gives_check ? -search_low_depth_in_check<O>(-alpha, new_depth)
-                                : -search_low_depth<O>(-alpha, new_depth);
-            else
-                v = gives_check ? -search_cut_in_check<O>(-alpha, new_depth)
-                                : -search_cut<O>(-alpha, new_depth);
+            // The null-window children are cut nodes, as an all node's are.
+            v = -scout_child_shallow_checks<S, ScoutKind::ALL>(-alpha, new_depth, gives_check);
             if (v > alpha) v = -search_pv<O>(-beta, -alpha, new_depth, gives_check);
         }
         unmake_move<S>(m);

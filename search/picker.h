@@ -38,6 +38,17 @@ struct MovePicker {
     MoveListEntry deferred[MOVE_LIST_SIZE];
 };
 
+// A picker in the starting state of its mode, with its hash move and the
+// capture targets of the modes that use them.
+inline void picker_start(MovePicker& p, uint32_t state, uint32_t hash_move, Bitboard targets) {
+    p.state = state;
+    p.gain_threshold = 0;
+    p.deferred_count = 0;
+    p.hash_move = hash_move;
+    p.index = 0;
+    p.targets = targets;
+}
+
 MoveListEntry next_move_white(MovePicker* picker);
 MoveListEntry next_move_black(MovePicker* picker);
 

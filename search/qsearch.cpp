@@ -6,27 +6,27 @@
 
 namespace {
 
-// The enemy's knights and bishops.
-template <Side S>
-Bitboard enemy_minors() {
-    const Bitboard* bb = position.piece_bb;
-    return bb[side_calls::enemy<S>(WHITE_KNIGHT)] | bb[side_calls::enemy<S>(WHITE_LIGHT_BISHOP)] |
-           bb[side_calls::enemy<S>(WHITE_DARK_BISHOP)];
-}
-
-// A made move's child: in check or not, as its checkers say.
-template <Side S>
-int32_t quiescence_child(int32_t value, int32_t child_qdepth) {
+// Searches move m below a quiescence node, the child in check or not as its
+// checkers say, and raises best; true on a fail high, with the bound stored.
+template <Side S, bool TimePolled = false>
+bool quiescence_move(Move m, int32_t value, int32_t child_qdepth, uint64_t key, int32_t& best) {
     constexpr Side O = opposite(S);
-    return side_calls::enemy_checkers<S>(current_ply) ? -qsearch_in_check<O>(1 - value, child_qdepth)
-                                                      : -qsearch<O>(1 - value, child_qdepth);
+    if (!make_legal<S, TimePolled>(m, value - 150, value + 150)) return false;
+    const int32_t v = side_calls::enemy_checkers<S>(current_ply) ? -qsearch_in_check<O>(1 - value, child_qdepth)
+                                                                 : -qsearch<O>(1 - value, child_qdepth);
+    unmake_move<S>(m);
+    if (v <= best) return false;
+    best = v;
+    if (v < value) return false;
+    tt_store_lower(key, m, 1, v);
+    return true;
 }
 
 }  // namespace
 
 template <Side S>
 int32_t qsearch(int32_t value, int32_t qdepth) {
-    constexpr int ENEMY = side_calls::enemy_pieces<S>();
+    using I = SideTraits<S>;
     Move hash_move;
     int32_t result;
     if (shallow_entry(value, 1, hash_move, result)) return result;
@@ -38,20 +38,17 @@ int32_t qsearch(int32_t value, int32_t qdepth) {
 
     // Far below the bound, taking a small piece cannot reach it.
     const Bitboard* bb = position.piece_bb;
-    Bitboard targets = bb[ENEMY];
+    Bitboard targets = bb[I::ENEMY];
     if (value - 160 > best) {
-        const Bitboard enemy_pawns = bb[side_calls::enemy<S>(WHITE_PAWN)];
-        targets &= ~enemy_pawns;
+        targets &= ~bb[I::ENEMY_PAWN];
         if (value - 500 > best) {
             targets &= ~enemy_minors<S>();
-            if (value - 800 > best) targets &= ~bb[side_calls::enemy<S>(WHITE_ROOK)];
+            if (value - 800 > best) targets &= ~bb[I::enemy(WHITE_ROOK)];
         }
-        const Bitboard own_attacks = S == WHITE ? current_ply->white_attacks : current_ply->black_attacks;
-        if (own_attacks & enemy_pawns) best = eval + 165;
+        if (I::own_attacks(current_ply) & bb[I::ENEMY_PAWN]) best = eval + 165;
     }
 
-    const Bitboard own_blockers =
-        S == WHITE ? current_ply->white_line_blockers : current_ply->black_line_blockers;
+    const Bitboard own_blockers = I::own_line_blockers(current_ply);
     MoveListEntry list[MOVE_LIST_SIZE];
     MoveListEntry* const list_end = list + MOVE_LIST_SIZE;
     MoveListEntry* last = side_calls::gen_captures<S>(list, list_end, targets);
@@ -63,16 +60,7 @@ int32_t qsearch(int32_t value, int32_t qdepth) {
         if (!(entry & GOOD_CAPTURE_BITS) && m != hash_move && !(own_blockers & square_bb(move_from(m))) &&
             !side_calls::see_ok<S>(m))
             continue;
-        if (!make_legal<S>(m, value - 150, value + 150)) continue;
-        const int32_t v = quiescence_child<S>(value, qdepth - 1);
-        unmake_move<S>(m);
-        if (v > best) {
-            best = v;
-            if (v >= value) {
-                tt_store_lower(key, m, 1, v);
-                return v;
-            }
-        }
+        if (quiescence_move<S>(m, value, qdepth - 1, key, best)) return best;
     }
 
     // Quiet checks in the first two levels, while the bound is in reach.
@@ -80,16 +68,7 @@ int32_t qsearch(int32_t value, int32_t qdepth) {
         last = side_calls::gen_checks<S>(list, list_end, targets);
         for (MoveListEntry* at = list; at < last; ++at) {
             const Move m = Move(*at & ENTRY_MOVE_MASK);
-            if (!make_legal<S, true>(m, value - 150, value + 150)) continue;
-            const int32_t v = quiescence_child<S>(value, qdepth - 1);
-            unmake_move<S>(m);
-            if (v > best) {
-                best = v;
-                if (v >= value) {
-                    tt_store_lower(key, m, 1, v);
-                    return v;
-                }
-            }
+            if (quiescence_move<S, true>(m, value, qdepth - 1, key, best)) return best;
         }
     }
 
@@ -99,7 +78,7 @@ int32_t qsearch(int32_t value, int32_t qdepth) {
 
 template <Side S>
 int32_t qsearch_in_check(int32_t value, int32_t qdepth) {
-    constexpr int ENEMY = side_calls::enemy_pieces<S>();
+    using I = SideTraits<S>;
     Move hash_move;
     int32_t result;
     if (shallow_entry(value, 1, hash_move, result)) return result;
@@ -112,10 +91,10 @@ int32_t qsearch_in_check(int32_t value, int32_t qdepth) {
     int32_t best = search_height() - MATE_SCORE;
     Bitboard mask = ~Bitboard(0);
     if (value > eval + 10) {
-        mask = bb[ENEMY];
+        mask = bb[I::ENEMY];
         best = eval + 10;
         if (value - 200 > eval + 10) {
-            mask &= ~bb[side_calls::enemy<S>(WHITE_PAWN)];
+            mask &= ~bb[I::ENEMY_PAWN];
             best = eval + 210;
             if (value - 500 > eval + 210) mask &= ~enemy_minors<S>();
         }
@@ -143,16 +122,7 @@ int32_t qsearch_in_check(int32_t value, int32_t qdepth) {
                 continue;
             }
         }
-        if (!make_legal<S>(m, value - 150, value + 150)) continue;
-        const int32_t v = quiescence_child<S>(value, child_qdepth);
-        unmake_move<S>(m);
-        if (v > best) {
-            best = v;
-            if (v >= value) {
-                tt_store_lower(key, m, 1, v);
-                return v;
-            }
-        }
+        if (quiescence_move<S>(m, value, child_qdepth, key, best)) return best;
     }
 
     // Pruned evasions prove no mate.

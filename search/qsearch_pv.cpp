@@ -78,9 +78,7 @@ int32_t qsearch_pv(int32_t alpha, int32_t beta, int32_t qdepth) {
         targets &= ~bb[side_calls::enemy<S>(WHITE_PAWN)];
         best = e + 165;
         if (e + 5 < alpha - 500) {
-            targets &=
-                ~(bb[side_calls::enemy<S>(WHITE_KNIGHT)] | bb[side_calls::enemy<S>(WHITE_LIGHT_BISHOP)] |
-                  bb[side_calls::enemy<S>(WHITE_DARK_BISHOP)]);
+            targets &= ~enemy_minors<S>();
             if (e + 5 < alpha - 800) targets &= ~bb[side_calls::enemy<S>(WHITE_ROOK)];
         }
     }
@@ -141,10 +139,8 @@ int32_t qsearch_pv(int32_t alpha, int32_t beta, int32_t qdepth) {
             last = side_calls::gen_gain_moves<S>(list, list_end, alpha - e);
             for (MoveListEntry* at = list; at < last; ++at) {
                 const Move m = Move(*at & ENTRY_MOVE_MASK);
-                make_move_time_polled<S>(m);
-                evaluate(FULL_WINDOW_LO, FULL_WINDOW_HI, m);
-                if (-current_ply->eval < alpha || side_calls::own_checkers<S>(current_ply) ||
-                    side_calls::enemy_checkers<S>(current_ply)) {
+                if (!make_legal<S, true>(m, FULL_WINDOW_LO, FULL_WINDOW_HI)) continue;
+                if (-current_ply->eval < alpha || side_calls::enemy_checkers<S>(current_ply)) {
                     unmake_move<S>(m);
                     continue;
                 }
@@ -190,10 +186,7 @@ int32_t qsearch_pv_in_check(int32_t alpha, int32_t beta, int32_t qdepth) {
         best = e + 10;
     } else {
         targets = bb[ENEMY] & ~bb[side_calls::enemy<S>(WHITE_PAWN)];
-        if (alpha > e + 710)
-            targets &=
-                ~(bb[side_calls::enemy<S>(WHITE_KNIGHT)] | bb[side_calls::enemy<S>(WHITE_LIGHT_BISHOP)] |
-                  bb[side_calls::enemy<S>(WHITE_DARK_BISHOP)]);
+        if (alpha > e + 710) targets &= ~enemy_minors<S>();
         best = e + 210;
     }
 

@@ -9,6 +9,7 @@
 #include "board/pseudo_legal.h"
 #include "board/state.h"
 #include "eval/evaluate.h"
+#include "search/frame.h"
 #include "search/nodes.h"
 #include "search/output.h"
 #include "search/side_calls.h"
@@ -150,13 +151,6 @@ bool prints_new_best(int32_t d) {
 }
 
 template <Side S>
-int32_t scout_child(int32_t value, int32_t nd, bool gives_check) {
-    constexpr Side O = opposite(S);
-    if (gives_check) return nd > 7 ? search_cut_in_check<O>(value, nd) : search_low_depth_in_check<O>(value, nd);
-    return nd > 7 ? search_cut<O>(value, nd) : search_low_depth<O>(value, nd);
-}
-
-template <Side S>
 int32_t search_root(int32_t alpha, int32_t beta, int32_t d) {
     constexpr Side O = opposite(S);
     if (alpha < -MATE_SCORE) alpha = -MATE_SCORE;
@@ -187,7 +181,8 @@ int32_t search_root(int32_t alpha, int32_t beta, int32_t d) {
         if (best == NO_SCORE_YET || d <= 2) {
             v = -search_pv<O>(-beta, -alpha, nd, gives_check);
         } else {
-            v = -scout_child<S>(-alpha, nd, gives_check);
+            // The null-window children are cut nodes, as an all node's are.
+            v = -scout_child_shallow_checks<S, ScoutKind::ALL>(-alpha, nd, gives_check);
             if (v > alpha) {
                 control.best_move_changed = 1;
                 control.easy_move = 0;

@@ -13,6 +13,9 @@ constexpr int32_t SHALLOW_DEPTH = 20;
 // floor(log2(x)) for x >= 1.
 constexpr int32_t floor_log2(uint32_t x) { return 31 - __builtin_clz(x); }
 
+// The depth of the searches that test whether a hash move stands alone.
+constexpr int32_t exclusion_depth(int32_t depth) { return depth - (depth / 2 < 12 ? depth / 2 : 12); }
+
 // How far below the bound a node turns to captures only, and from how far
 // pawn captures no longer count (depth < SHALLOW_DEPTH).
 constexpr int32_t captures_only_margin(ScoutKind k, int32_t depth) {
