@@ -31,7 +31,6 @@ struct SideCounts {
     bool lone_minor() const { return queens == 0 && rooks == 0 && minors() == 1; }
 };
 
-
 PieceSet piece_set(const SideCounts& s) {
     const int q = s.queens, r = s.rooks, m = s.minors(), b = s.bishops(), n = s.knights;
     if (q == 0 && r == 0) {

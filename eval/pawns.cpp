@@ -250,8 +250,8 @@ int shelter_with_castling(uint8_t rights) {
     constexpr uint8_t LONG = S == WHITE ? CASTLE_WHITE_LONG : CASTLE_BLACK_LONG;
     constexpr int SHORT_KING_SQUARE = S == WHITE ? 6 : 62;  // g1, g8
     constexpr int LONG_KING_SQUARE = S == WHITE ? 2 : 58;   // c1, c8
-    const int king = S == WHITE ? position.white_king_square : position.black_king_square;
-    const Bitboard pawns = position.piece_bb[S == WHITE ? WHITE_PAWN : BLACK_PAWN];
+    const int king = SideTraits<S>::king_square();
+    const Bitboard pawns = position.piece_bb[SideTraits<S>::PAWN];
     int shelter = king_shelter_score<S>(king, pawns & ~ranks_backward<S>(king));
     if (rights & SHORT) {
         const int castled = king_shelter_score<S>(SHORT_KING_SQUARE, pawns) + CASTLING_SHELTER_COST;
