@@ -121,42 +121,6 @@ int stored_depth(uint64_t key) {
 
 bool holds_key(uint64_t key) { return stored_depth(key) != 0; }
 
-// Everything a node must give back as it found it: the position, the
-// records up to the current one (whose killers the node may change), the
-// record pointer and the key list.
-struct Frozen {
-    Position pos;
-    PlyState* current;
-    int32_t top;
-    std::vector<PlyState> records;
-    std::vector<uint64_t> keys;
-};
-
-Frozen freeze() {
-    Frozen f;
-    std::memcpy(&f.pos, &position, sizeof position);
-    f.current = current_ply;
-    f.top = repetition_top;
-    f.records.assign(ply_stack, current_ply + 1);
-    f.keys.assign(repetition_keys, repetition_keys + repetition_top + 1);
-    return f;
-}
-
-void expect_unchanged(const Frozen& f, const std::string& where) {
-    ASSERT_EQ(current_ply, f.current) << where;
-    ASSERT_EQ(repetition_top, f.top) << where;
-    EXPECT_EQ(std::memcmp(&position, &f.pos, sizeof position), 0) << where << ": the position";
-    EXPECT_EQ(std::memcmp(repetition_keys, f.keys.data(), f.keys.size() * sizeof(uint64_t)), 0)
-        << where << ": the key list";
-    const size_t n = f.records.size();
-    EXPECT_EQ(std::memcmp(ply_stack, f.records.data(), (n - 1) * sizeof(PlyState)), 0)
-        << where << ": the records below";
-    PlyState own = f.records[n - 1];
-    own.killer1 = current_ply->killer1;
-    own.killer2 = current_ply->killer2;
-    EXPECT_EQ(std::memcmp(current_ply, &own, sizeof own), 0) << where << ": the node's own record";
-}
-
 struct Bucket {
     TTEntry e[TT_BUCKET];
 };
@@ -211,11 +175,11 @@ bool check_answer(Kind kind, int32_t value, int32_t depth, Move excluded, const 
     const bool check = kind >= CUT_IN_CHECK;
     const uint64_t key = excludes(kind) ? leave_out_key(excluded) : current_ply->key;
     const Bucket before = bucket_of(key);
-    const Frozen frozen = freeze();
+    const Snapshot frozen;
     reset_node_counters();
     const int32_t r = scout(kind, value, depth, excluded);
     const uint64_t nodes = total_nodes();
-    expect_unchanged(frozen, where);
+    frozen.expect_unchanged(true, where);
 
     // The probe's hash move, and whether r is an upper bound the table held
     // for this node: the only way below the value other than value - 1.
@@ -257,7 +221,7 @@ bool check_answer(Kind kind, int32_t value, int32_t depth, Move excluded, const 
     reset_node_counters();
     EXPECT_EQ(scout(kind, value, depth, excluded), r) << where << ", asked again";
     EXPECT_EQ(total_nodes(), 0u) << where << ", asked again";
-    expect_unchanged(frozen, where + ", asked again");
+    frozen.expect_unchanged(true, where + ", asked again");
     return r >= value;
 }
 

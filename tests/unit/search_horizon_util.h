@@ -43,38 +43,6 @@ inline int32_t call_node(Node node, int32_t value, int32_t depth) {
     return 0;
 }
 
-// The position block, the records up to the current one and the key list,
-// as they were.
-class Snapshot {
-public:
-    Snapshot()
-        : position_(position),
-          current_(current_ply),
-          records_(ply_stack, current_ply + 1),
-          keys_(repetition_keys, repetition_keys + repetition_top + 1) {}
-
-    // The low-depth node may leave new killers in its own record; nothing
-    // else may differ.
-    void expect_unchanged(bool killers_may_change) const {
-        EXPECT_EQ(std::memcmp(&position, &position_, sizeof(Position)), 0) << "position block";
-        ASSERT_EQ(current_ply, current_);
-        std::vector<PlyState> now(ply_stack, current_ply + 1);
-        if (killers_may_change) {
-            now.back().killer1 = records_.back().killer1;
-            now.back().killer2 = records_.back().killer2;
-        }
-        EXPECT_EQ(std::memcmp(now.data(), records_.data(), sizeof(PlyState) * now.size()), 0) << "records";
-        ASSERT_EQ(size_t(repetition_top + 1), keys_.size());
-        EXPECT_EQ(std::memcmp(repetition_keys, keys_.data(), sizeof(uint64_t) * keys_.size()), 0) << "keys";
-    }
-
-private:
-    Position position_;
-    PlyState* current_;
-    std::vector<PlyState> records_;
-    std::vector<uint64_t> keys_;
-};
-
 // Runs the node with fresh node counters and checks it restored everything.
 inline int32_t run_node(Node node, int32_t value, int32_t depth) {
     const Snapshot before;

@@ -4,7 +4,6 @@
 // long enough to get there.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 
 #include "search_node_util.h"
@@ -59,14 +58,10 @@ void check_nodes(const char* quiet_fen, const char* check_fen) {
             } else {
                 root_at_last_record();
             }
-            const Position before = position;
-            const PlyState record = *current_ply;
-            const int top = repetition_top;
+            const Snapshot before;
             const int32_t eval = current_ply->eval;
             EXPECT_EQ(n.call(eval + 7), eval) << n.name << " " << quiet_fen << (keys_full ? " keys" : " records");
-            EXPECT_EQ(std::memcmp(&before, &position, sizeof position), 0) << n.name;
-            EXPECT_EQ(std::memcmp(&record, current_ply, sizeof record), 0) << n.name;
-            EXPECT_EQ(repetition_top, top) << n.name;
+            before.expect_unchanged(false, n.name);
             EXPECT_EQ(total_nodes(), 0u) << n.name << ": no move was made";
         }
     }

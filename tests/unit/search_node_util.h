@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "board/attacks.h"
 #include "board/movetext.h"
@@ -62,6 +63,37 @@ inline int32_t search_here(int32_t depth, int32_t alpha = -MATE_SCORE, int32_t b
     return position.side_to_move ? search_pv_white(alpha, beta, depth, check)
                                  : search_pv_black(alpha, beta, depth, check);
 }
+
+// The position block, the records up to the current one and the key list,
+// as a node found them. A scout may leave new killers in its own record;
+// nothing else may differ.
+class Snapshot {
+public:
+    Snapshot()
+        : position_(position),
+          current_(current_ply),
+          records_(ply_stack, current_ply + 1),
+          keys_(repetition_keys, repetition_keys + repetition_top + 1) {}
+
+    void expect_unchanged(bool killers_may_change, const std::string& where = "") const {
+        EXPECT_EQ(std::memcmp(&position, &position_, sizeof(Position)), 0) << where << ": position block";
+        ASSERT_EQ(current_ply, current_) << where;
+        std::vector<PlyState> now(ply_stack, current_ply + 1);
+        if (killers_may_change) {
+            now.back().killer1 = records_.back().killer1;
+            now.back().killer2 = records_.back().killer2;
+        }
+        EXPECT_EQ(std::memcmp(now.data(), records_.data(), sizeof(PlyState) * now.size()), 0) << where << ": records";
+        ASSERT_EQ(size_t(repetition_top + 1), keys_.size()) << where;
+        EXPECT_EQ(std::memcmp(repetition_keys, keys_.data(), sizeof(uint64_t) * keys_.size()), 0) << where << ": keys";
+    }
+
+private:
+    Position position_;
+    PlyState* current_;
+    std::vector<PlyState> records_;
+    std::vector<uint64_t> keys_;
+};
 
 // The coordinate text of a move.
 inline std::string text_of(Move m) {
