@@ -59,6 +59,11 @@ uint64_t tt_entries_for(int64_t megabytes);
 void tt_resize(int64_t megabytes);
 // Empties both tables; generation 0.
 void tt_clear();
+// Offers the next stretch of the table as huge pages and touches it without
+// changing an entry, so that the kernel hands the pages out now rather than
+// during a search. Returns whether stretches are left; for the idle engine
+// between commands.
+bool tt_warm_step();
 // Once per search.
 inline void tt_next_generation() { tt_generation = uint8_t(tt_generation + 1); }
 

@@ -18,6 +18,7 @@
 
 #include "board/state.h"
 #include "search/start.h"
+#include "search/tt.h"
 #include "uci/commands.h"
 #include "uci/control.h"
 #include "uci/go.h"
@@ -70,6 +71,9 @@ int main(int argc, char** argv) {
     close(null_fd);
 
     new_game();
+    // As the idle engine does before its first search.
+    while (tt_warm_step()) {
+    }
     const std::string go = "go depth " + std::to_string(depth);
     uint64_t total = 0;
     const int64_t start = clock_now();

@@ -87,23 +87,46 @@ TEST(TTSize, HashOptionRebuildsOnlyForAcceptedValues) {
 }
 
 // A table written all over, as a long search leaves it, is empty again after
-// a new game and after "Hash" is set again, in every part.
+// a new game and after "Hash" is set again, in every part, whether the idle
+// engine had touched none, some or all of its pages.
 TEST(TTSize, UsedTableIsEmptiedEverywhere) {
-    tt_resize(4);
-    for (int round = 0; round < 2; ++round) {
-        std::memset(static_cast<void*>(tt_table), 0x5a, size_t(tt_entries) * sizeof(TTEntry));
-        std::memset(static_cast<void*>(pv_table), 0x5a, sizeof pv_table);
-        tt_generation = 9;
-        if (round == 0) new_game();
-        else uci_setoption("setoption name Hash value 4");
-        EXPECT_TRUE(table_empty()) << round;
-        const TTEntry empty{};
-        EXPECT_EQ(std::memcmp(&tt_table[tt_entries - 1], &empty, sizeof empty), 0) << round;
-        for (const PvEntry& e : pv_table) {
-            ASSERT_EQ(e.key, 0u) << round;
-            ASSERT_EQ(e.depth, 0) << round;
+    for (int warm_steps = 0; warm_steps <= 2; ++warm_steps) {
+        for (int round = 0; round < 2; ++round) {
+            tt_resize(4);
+            for (int i = 0; i < warm_steps; ++i) tt_warm_step();
+            std::memset(static_cast<void*>(tt_table), 0x5a, size_t(tt_entries) * sizeof(TTEntry));
+            std::memset(static_cast<void*>(pv_table), 0x5a, sizeof pv_table);
+            tt_generation = 9;
+            if (round == 0) new_game();
+            else uci_setoption("setoption name Hash value 4");
+            EXPECT_TRUE(table_empty()) << warm_steps << round;
+            const TTEntry empty{};
+            EXPECT_EQ(std::memcmp(&tt_table[tt_entries - 1], &empty, sizeof empty), 0) << warm_steps << round;
+            for (const PvEntry& e : pv_table) {
+                ASSERT_EQ(e.key, 0u) << warm_steps << round;
+                ASSERT_EQ(e.depth, 0) << warm_steps << round;
+            }
         }
     }
+}
+
+// Touching the pages while idle changes no entry, goes over a 4 MB table in
+// two stretches, and starts again for a new table but not after a new game.
+TEST(TTSize, IdleTouchKeepsEveryEntry) {
+    tt_resize(4);
+    const size_t bytes = size_t(tt_entries) * sizeof(TTEntry);
+    unsigned char* table = reinterpret_cast<unsigned char*>(tt_table);
+    for (size_t i = 0; i < bytes; ++i) table[i] = static_cast<unsigned char>(i * 7 + (i >> 12));
+    EXPECT_TRUE(tt_warm_step());
+    EXPECT_FALSE(tt_warm_step());
+    EXPECT_FALSE(tt_warm_step());
+    for (size_t i = 0; i < bytes; ++i)
+        ASSERT_EQ(table[i], static_cast<unsigned char>(i * 7 + (i >> 12))) << i;
+    new_game();
+    EXPECT_FALSE(tt_warm_step());
+    tt_resize(4);
+    EXPECT_TRUE(tt_warm_step());
+    EXPECT_FALSE(tt_warm_step());
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
