@@ -191,8 +191,8 @@ void uci_setoption(const char* text) {
 
 void uci_step() {
     // Idle time goes to the table's pages, one stretch between looks at the
-    // input.
-    while (!input_line_ready() && tt_warm_step()) {
+    // input; the end of input is answered at once.
+    while (!input_line_ready() && !input_exhausted() && tt_warm_step()) {
     }
     if (!input_read_line(line)) {
         // End of input while idle ends the engine; a running search notices it
