@@ -55,15 +55,20 @@ int64_t now_ms() {
     return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
+// Reads the banner and sets the smallest table; returns the engine's pid.
+int start_with_smallest_table(EngineProcess& engine) {
+    skip_banner(engine);
+    engine.send("setoption name Hash value 4");
+    EXPECT_TRUE(engine.fence().empty());
+    return engine_pid();
+}
+
 }  // namespace
 
 TEST(HashOption, HundredMegabytesBuildSixtyFour) {
     EngineProcess engine;
-    skip_banner(engine);
-    const int pid = engine_pid();
+    const int pid = start_with_smallest_table(engine);
     ASSERT_GT(pid, 0);
-    engine.send("setoption name Hash value 4");
-    ASSERT_TRUE(engine.fence().empty());
     const double small = status_mb(pid);
     engine.send("setoption name Hash value 100");
     ASSERT_TRUE(engine.fence().empty());
@@ -114,11 +119,8 @@ TEST(HashOption, LargestValueInTheI386Program) {
 // end of its input.
 TEST(HashOption, IdleEngineTouchesItsTableAndStillAnswersAtOnce) {
     EngineProcess engine;
-    skip_banner(engine);
-    const int pid = engine_pid();
+    const int pid = start_with_smallest_table(engine);
     ASSERT_GT(pid, 0);
-    engine.send("setoption name Hash value 4");
-    ASSERT_TRUE(engine.fence().empty());
     const double small = status_mb(pid, "VmRSS:");
     engine.send("setoption name Hash value 64");
     ASSERT_TRUE(engine.fence().empty());
