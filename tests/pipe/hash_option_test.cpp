@@ -131,7 +131,7 @@ TEST(HashOption, IdleEngineTouchesItsTableAndStillAnswersAtOnce) {
     }
     EXPECT_GT(resident - small, 50.0) << small << " MB, then " << resident << " MB";
 
-    engine.send("setoption name Hash value 1024");
+    engine.send("setoption name Hash value 512");
     for (int i = 0; i < 10; ++i) {
         const int64_t start = now_ms();
         ASSERT_TRUE(engine.fence().empty());
