@@ -31,6 +31,11 @@ int prepare_evasions(MovePicker& p, Move hash_move) {
     return int(last - list);
 }
 
+// Set by a PV node that found no legal move (checkmate or stalemate), cleared
+// by every other one that reaches its moves; a caller clears it before the
+// call, for the exits before the moves.
+bool found_no_legal_move;
+
 }  // namespace
 
 template <Side S>
@@ -75,11 +80,16 @@ int32_t search_pv(int32_t alpha, int32_t beta, int32_t depth, int32_t in_check) 
         const int32_t lo = alpha - depth, hi = beta + depth;
         bool go_on = true;
         if (depth >= 10) {
+            found_no_legal_move = false;
             if (search_pv<S>(lo, hi, depth - 8, in_check) <= lo) {
                 go_on = false;
             } else {
                 hash_move = best_move_slot();
             }
+            // Without a legal move every depth gives the same; deepening it
+            // twice at every level would cost time exponential in the depth
+            // (a mate found early in an analysis would stall the search).
+            if (found_no_legal_move) go_on = false;
         }
         if (go_on && search_pv<S>(lo, hi, depth - 4, in_check) > lo) hash_move = best_move_slot();
     }
@@ -148,6 +158,7 @@ int32_t search_pv(int32_t alpha, int32_t beta, int32_t depth, int32_t in_check) 
                 tt_store_lower(key, m, depth, v);
                 if (v >= beta) {
                     if (quiet) quiet_fail_high(m, depth);
+                    found_no_legal_move = false;
                     return v;
                 }
             }
@@ -155,7 +166,8 @@ int32_t search_pv(int32_t alpha, int32_t beta, int32_t depth, int32_t in_check) 
     }
 
     best_move_slot() = best_move;
-    if (best == NO_SCORE_YET) return in_check ? search_height() - MATE_SCORE : 0;
+    found_no_legal_move = best == NO_SCORE_YET;
+    if (found_no_legal_move) return in_check ? search_height() - MATE_SCORE : 0;
     if (best_move) {
         if (quiet_move(best_move)) quiet_fail_high(best_move, depth);
         tt_store_exact(best_move, depth, best);

@@ -67,6 +67,21 @@ TEST(SearchNodes, MatesAreAnnouncedAsMates) {
     }
 }
 
+// Once the mate is found, every further iteration costs a few dozen nodes
+// and as little time: deep searches of it answer at once.
+TEST(SearchNodes, AMateFoundEarlyStaysCheapAtAnyDepth) {
+    EngineProcess engine;
+    skip_banner(engine);
+    for (bool flip : {false, true}) {
+        const std::string fen = flip ? flip_fen("6k1/5ppp/8/8/8/8/8/K2R4 w - - 0 1") : "6k1/5ppp/8/8/8/8/8/K2R4 w - - 0 1";
+        engine.send("ucinewgame");
+        engine.send("position fen " + fen);
+        const SearchOutput out = go(engine, "go depth 90", 5000);
+        EXPECT_EQ(out.final_line.score, "mate 1") << fen;
+        EXPECT_EQ(out.best, flip ? "d8d1" : "d1d8") << fen;
+    }
+}
+
 TEST(SearchNodes, PerpetualCheckIsADraw) {
     // White is mated unless it checks for ever: Qe8+ Kh7 Qh5+ Kg8 ...
     const std::string fen = "2n3k1/6p1/4p3/5p2/Q7/6p1/5q2/7K w - - 0 1";
