@@ -92,6 +92,12 @@ void apply_move_list(const char* text) {
             if (current_ply - ply_stack >= GAME_RESERVE_MARK || repetition_top >= GAME_RESERVE_MARK)
                 compact_game_records();
             make_move_no_poll(m);
+            // A move that leaves the mover's own king attacked is no move of
+            // the game: it is taken back and skipped like one that matches
+            // nothing.
+            compute_attack_info();
+            const PlyState* child = current_ply;
+            if (position.side_to_move ? child->black_king_checkers : child->white_king_checkers) unmake_last_move(m);
             break;
         }
     }

@@ -62,6 +62,13 @@ TEST(BoardMovetext, MoveLists) {
         {"3k4/4P3/8/8/8/8/8/K7 w - - 0 1", "e7e8", ""},
         {"4k3/4r3/8/8/8/8/8/R3K3 w - - 0 1", "a1a2 e1d1", "e1d1"},  // in check: only evasions
         {START, "a1a1 e2 e2e e2e4", "e2e4"},
+        // Moves that leave the own king attacked are skipped: a pinned
+        // bishop, an en-passant capture that opens the rank, a king step
+        // next to the other king.
+        {"4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1", "e2d3 e1d1", "e1d1"},
+        {"4k3/8/8/2KpP2r/8/8/8/8 w - d6 0 1", "e5d6", ""},
+        {"8/8/8/8/k2pP2Q/8/8/3K4 b - e3 0 1", "d4e3 a4b5", "a4b5"},
+        {"8/8/8/3k4/8/3K4/8/8 w - - 0 1", "d3d4 d3c3", "d3c3"},
         {START, "e2e4 x y z", "e2e4"},
         {"8/8/8/8/8/8/8/4K3 w - - 0 1", "e1e2", ""},  // no black king: nothing is played
         // Two kings of a colour: nothing is played either (the queen would
