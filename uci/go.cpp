@@ -16,6 +16,9 @@ constexpr int64_t MS = 1000;
 constexpr long long MAX_CLOCK_MS = 1LL << 40;
 constexpr int64_t RESERVE = 500000;         // half a second kept on the clock
 constexpr int64_t MOVETIME_MARGIN = 10000;  // answer a little before the movetime
+// The least time a search leaves on the clock: the polls come a few
+// milliseconds apart, and the answer must reach the host in time.
+constexpr int64_t CLOCK_MARGIN = 15000;
 constexpr int64_t MIN_SOFT = 5000;
 constexpr int64_t MIN_HARD = 10000;
 constexpr int32_t MAX_MOVESTOGO = 255;  // the period keeps 8 bits of it
@@ -215,7 +218,9 @@ void parse_go(const char* line) {
     } else {
         sudden_death_budget(R, inc, P, g, S, H);
     }
-    control.hard_limit = H;
+    // However the budget falls out, the answer comes before the clock runs
+    // out.
+    control.hard_limit = std::min(H, T - CLOCK_MARGIN);
     S = std::max(S, MIN_SOFT);
     control.soft_limit = S;
     control.soft_stop_time = S;

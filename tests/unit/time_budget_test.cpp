@@ -144,7 +144,18 @@ TEST(TimeBudget, TableOfCases) {
         {"a keyword given twice takes its last value", nullptr,
          "go depth 3 wtime 1000 depth 9 wtime 60000", true, 0, 2, 1, 0, 9, 1190000, 11900000, 0, 0},
         {"negative clocks read as 0", nullptr, "go wtime -5000 btime -5000 winc -100", true, 0, 2,
-         1, 0, 255, 5000, 10000, 0, 0},
+         1, 0, 255, 5000, -15000, 0, 0},
+        // The hard limit stays 15 ms short of the clock.
+        {"twenty-five milliseconds", nullptr, "go wtime 25 btime 25", true, 0, 2, 1, 0, 255, 5000,
+         10000, 0, 0},
+        {"twenty milliseconds", nullptr, "go wtime 20 btime 20", true, 0, 2, 1, 0, 255, 5000, 5000,
+         0, 0},
+        {"five milliseconds", nullptr, "go wtime 5 btime 5", true, 0, 2, 1, 0, 255, 5000, -10000, 0,
+         0},
+        {"one move to go, 41 ms", nullptr, "go wtime 41 btime 41 movestogo 1", true, 0, 2, 1, 0, 255,
+         36900, 26000, 0, 0},
+        {"one move to go, 150 ms", nullptr, "go wtime 150 btime 150 movestogo 1", true, 0, 2, 1, 0,
+         255, 135000, 135000, 0, 0},
         {"a negative clock at the period start", "go wtime -5000 btime -5000 movestogo 40",
          "go wtime 60000 btime 60000 movestogo 30", true, 0, 2, 1, 0, 255, 1983333, 11899998, 0, 0},
         {"2^62 ms", nullptr, "go wtime 4611686018427387904 btime 4611686018427387904", true, 0, 2,
@@ -191,7 +202,6 @@ TEST(TimeBudget, TableOfCases) {
             EXPECT_EQ(control.stable_stop_time, U);
         } else {
             EXPECT_EQ(control.soft_stop_time, c.soft);
-            EXPECT_GE(control.hard_limit, 10000) << c.line;
         }
     }
 }
