@@ -338,36 +338,46 @@ inline void order_evasions(MoveListEntry* list, MoveListEntry* last, Move hash_m
     sort_entries_descending(list, last);
 }
 
-// The probe of the low-depth and quiescence searches: any matching entry's
-// bound at least depth deep (a depth of 0 is no bound) answers, whatever its
-// flags; otherwise the move of the deepest lower bound (the earlier entry on
-// ties) becomes the hash move. Nothing is written to the table; with
-// WritesBestMove a lower cutoff hands back the entry's own move as the move
-// that proved it. The quiescence searches take any depth (depth 1).
-template <bool WritesBestMove>
-inline bool shallow_probe(uint64_t key, int32_t value, int32_t depth, Move& hash_move, int32_t& result) {
+// Scans the key's bucket: an entry that answers the probe (answers(entry)
+// true) ends it; otherwise the move of the deepest lower bound (the earlier
+// entry on ties) becomes the hash move. Nothing is written to the table.
+template <class Answers>
+inline bool probe_bucket(uint64_t key, Move& hash_move, Answers answers) {
     const TTEntry* bucket = tt_bucket(key);
     const uint32_t hi = tt_key_hi(key);
     int hash_depth = 0;
     hash_move = 0;
     for (int i = 0; i < TT_BUCKET; ++i) {
-        const TTEntry* e = &bucket[i];
-        if (e->key_hi != hi) continue;
-        if (e->depth_lower && e->depth_lower >= depth && e->value_lower >= value) {
-            if (WritesBestMove) best_move_slot() = e->move;
-            result = e->value_lower;
-            return true;
-        }
-        if (e->depth_upper && e->depth_upper >= depth && e->value_upper < value) {
-            result = e->value_upper;
-            return true;
-        }
-        if (e->move && e->depth_lower > hash_depth) {
-            hash_move = e->move;
-            hash_depth = e->depth_lower;
+        const TTEntry& e = bucket[i];
+        if (e.key_hi != hi) continue;
+        if (answers(e)) return true;
+        if (e.move && e.depth_lower > hash_depth) {
+            hash_move = e.move;
+            hash_depth = e.depth_lower;
         }
     }
     return false;
+}
+
+// The probe of the low-depth and quiescence searches: any matching entry's
+// bound at least depth deep (a depth of 0 is no bound) answers, whatever its
+// flags. With WritesBestMove a lower cutoff hands back the entry's own move
+// as the move that proved it. The quiescence searches take any depth
+// (depth 1).
+template <bool WritesBestMove>
+inline bool shallow_probe(uint64_t key, int32_t value, int32_t depth, Move& hash_move, int32_t& result) {
+    return probe_bucket(key, hash_move, [&](const TTEntry& e) {
+        if (e.depth_lower && e.depth_lower >= depth && e.value_lower >= value) {
+            if (WritesBestMove) best_move_slot() = e.move;
+            result = e.value_lower;
+            return true;
+        }
+        if (e.depth_upper && e.depth_upper >= depth && e.value_upper < value) {
+            result = e.value_upper;
+            return true;
+        }
+        return false;
+    });
 }
 
 // The entry of the quiescence searches and of the low-depth node in check:

@@ -11,31 +11,21 @@ namespace {
 // depth that decides the window ends the node; otherwise the move of the
 // deepest lower bound becomes the hash move.
 bool quiescence_probe(uint64_t key, int32_t alpha, int32_t beta, Move& hash_move, int32_t& result) {
-    TTEntry* bucket = tt_bucket(key);
-    const uint32_t hi = tt_key_hi(key);
-    int hash_depth = 0;
-    hash_move = 0;
-    for (int i = 0; i < TT_BUCKET; ++i) {
-        const TTEntry* e = &bucket[i];
-        if (e->key_hi != hi) continue;
-        if (e->flags & TT_EXACT) {
-            result = e->value_upper;
+    return probe_bucket(key, hash_move, [&](const TTEntry& e) {
+        if (e.flags & TT_EXACT) {
+            result = e.value_upper;
             return true;
         }
-        if (e->depth_lower && e->value_lower >= beta) {
-            result = e->value_lower;
+        if (e.depth_lower && e.value_lower >= beta) {
+            result = e.value_lower;
             return true;
         }
-        if (e->depth_upper && e->value_upper <= alpha) {
-            result = e->value_upper;
+        if (e.depth_upper && e.value_upper <= alpha) {
+            result = e.value_upper;
             return true;
         }
-        if (e->move && e->depth_lower > 0 && e->depth_lower > hash_depth) {
-            hash_move = e->move;
-            hash_depth = e->depth_lower;
-        }
-    }
-    return false;
+        return false;
+    });
 }
 
 // One move searched below a quiescence node: made and evaluated, skipped
