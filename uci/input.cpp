@@ -16,7 +16,9 @@ bool at_end = false;
 bool dropping_rest = false;  // inside the tail of an overlong line
 
 // Reads once from the descriptor into the free end of the buffer. Returns
-// false only when the read was interrupted and nothing changed.
+// false when nothing changed: the read was interrupted, or a descriptor
+// that the host left non-blocking has no data yet. Any other failure ends
+// the input.
 bool fill_once() {
     if (head > 0) {
         std::memmove(buffer, buffer + head, tail - head);
@@ -27,20 +29,22 @@ bool fill_once() {
     ssize_t n = read(input_fd, buffer + tail, sizeof buffer - tail);
     if (n > 0) {
         tail += size_t(n);
-    } else if (n == 0 || errno != EINTR) {
-        at_end = true;
-    } else {
+    } else if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
         return false;
+    } else {
+        at_end = true;
     }
     return true;
 }
 
-bool descriptor_ready() {
+// True when a read would not wait (data or the end of input is there). With
+// wait it first waits for that, as a blocking read would.
+bool descriptor_ready(bool wait) {
     fd_set set;
     FD_ZERO(&set);
     FD_SET(input_fd, &set);
     timeval zero{0, 0};
-    return select(input_fd + 1, &set, nullptr, nullptr, &zero) > 0;
+    return select(input_fd + 1, &set, nullptr, nullptr, wait ? nullptr : &zero) > 0;
 }
 
 // Drops the rest of an overlong line as far as it is buffered.
@@ -75,7 +79,7 @@ void input_reset(int fd) {
 
 bool input_line_ready() {
     // Take in what is there now; a partial line stays buffered.
-    while (!line_buffered() && !at_end && descriptor_ready()) fill_once();
+    while (!line_buffered() && !at_end && descriptor_ready(false)) fill_once();
     return line_buffered();
 }
 
@@ -84,7 +88,7 @@ bool input_exhausted() { return at_end && !line_buffered(); }
 bool input_read_line(char* out) {
     while (!line_buffered()) {
         if (at_end) return false;
-        fill_once();
+        if (!fill_once()) descriptor_ready(true);
     }
     const size_t avail = tail - head;
     const char* nl = static_cast<const char*>(std::memchr(buffer + head, '\n', avail));

@@ -23,9 +23,11 @@ long long now_ms() {
 
 }  // namespace
 
-EngineProcess::EngineProcess() {
+EngineProcess::EngineProcess(bool nonblocking_input) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
+    if (nonblocking_input && fcntl(in[0], F_SETFL, fcntl(in[0], F_GETFL) | O_NONBLOCK) != 0)
+        throw std::runtime_error("fcntl failed");
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {

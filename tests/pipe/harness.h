@@ -13,7 +13,9 @@ extern PipeConfig pipe_config;
 
 class EngineProcess {
 public:
-    EngineProcess();  // starts pipe_config.program
+    // Starts pipe_config.program; with nonblocking_input its standard input
+    // is a pipe whose read end is non-blocking, as some hosts hand it over.
+    explicit EngineProcess(bool nonblocking_input = false);
     ~EngineProcess();
     EngineProcess(const EngineProcess&) = delete;
     EngineProcess& operator=(const EngineProcess&) = delete;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/pipe/harness.h"
+#include "tests/pipe/search_lines.h"
 
 TEST(UciShell, BannerComesFirstWithoutAnyInput) {
     EngineProcess engine;
@@ -68,6 +69,27 @@ TEST(UciShell, QuitEndsAtOnceWithStatusZero) {
 TEST(UciShell, EndOfInputWhileIdleExitsWithStatusZero) {
     EngineProcess engine;
     skip_banner(engine);
+    engine.close_input();
+    EXPECT_EQ(engine.wait_exit(), 0);
+}
+
+TEST(UciShell, NonBlockingInputWaitsForCommands) {
+    EngineProcess engine(true);
+    skip_banner(engine);
+    // No data yet is not the end of input: every command written after a
+    // pause is answered, and only the real end of input ends the engine.
+    EXPECT_TRUE(engine.silent_for(200));
+    engine.send("uci");
+    const std::vector<std::string> identification = engine.read_until("uciok");
+    ASSERT_FALSE(identification.empty());
+    EXPECT_EQ(identification.back(), "uciok");
+    EXPECT_TRUE(engine.silent_for(200));
+    EXPECT_TRUE(engine.fence().empty());
+    engine.send("position startpos");
+    EXPECT_TRUE(engine.silent_for(200));
+    const search_lines::SearchOutput out = search_lines::go(engine, "go depth 5");
+    EXPECT_EQ(out.final_line.depth, 5);
+    EXPECT_FALSE(out.best.empty());
     engine.close_input();
     EXPECT_EQ(engine.wait_exit(), 0);
 }

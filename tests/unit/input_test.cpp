@@ -1,9 +1,12 @@
 // The line reader over a pipe: line ends, overlong lines, NULs, partial lines.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "uci/input.h"
 #include "tests/unit/pipe_input.h"
@@ -98,5 +101,22 @@ TEST(Input, UnfinishedLineAtEndOfInputIsReady) {
     in.close_write();
     EXPECT_TRUE(input_line_ready());
     EXPECT_EQ(next_line(), "quit");
+    EXPECT_TRUE(input_exhausted());
+}
+
+TEST(Input, NonBlockingDescriptorWithoutDataIsNotTheEnd) {
+    PipeInput in;
+    ASSERT_EQ(fcntl(in.fds[0], F_SETFL, fcntl(in.fds[0], F_GETFL) | O_NONBLOCK), 0);
+    EXPECT_FALSE(input_line_ready());
+    EXPECT_FALSE(input_exhausted());
+    // The reader waits for a line written later, as on a blocking pipe.
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        in.write_all("isready\n");
+        in.close_write();
+    });
+    EXPECT_EQ(next_line(), "isready");
+    writer.join();
+    EXPECT_FALSE(input_read_line(line));
     EXPECT_TRUE(input_exhausted());
 }
