@@ -35,13 +35,16 @@ MoveListEntry* gen_evasions_side(MoveListEntry* list, MoveListEntry* list_end, B
     const uint32_t* king_row = capture_order[I::KING - 1];
     const int c = lowest_square(checkers);
 
-    // King steps: off the checking lines (a pawn's attack reaches no further).
-    Bitboard steps = board[c] == I::ENEMY_PAWN ? king_attacks[k] : king_evasion_mask[k][c];
+    // King steps: off the checking lines. A pawn's attack reaches no
+    // further, nor does an enemy king's in a set-up position with the kings
+    // side by side.
+    auto steps_from = [&](int checker) {
+        const PieceCode p = board[checker];
+        return p == I::ENEMY_PAWN || p == I::ENEMY_KING ? king_attacks[k] : king_evasion_mask[k][checker];
+    };
+    Bitboard steps = steps_from(c);
     const Bitboard second = checkers & (checkers - 1);
-    if (second) {
-        const int c2 = lowest_square(second);
-        if (board[c2] != I::ENEMY_PAWN) steps &= king_evasion_mask[k][c2];
-    }
+    if (second) steps &= steps_from(lowest_square(second));
     steps &= ~I::enemy_attacks(st) & ~bb[I::OWN] & targets;
     if (bb[I::KING])
         for (Bitboard t = steps; t;) {

@@ -102,6 +102,43 @@ TEST(SearchGo, PositionsWithoutOneKingOfEachColourAnswerAtOnce) {
     }
 }
 
+// Kings side by side (set-up reports it, the position stays playable): the
+// king may still step straight away from the enemy king, at the root and in
+// a "moves" list, in both colours.
+TEST(SearchGo, KingsSideBySideStepAway) {
+    EngineProcess engine;
+    skip_banner(engine);
+    struct Case {
+        const char* fen;
+        const char* moves;
+        const char* error;
+        const char* best;  // "" where any legal answer will do
+    } cases[] = {
+        {"8/8/8/8/K7/k7/8/1R6 b - - 0 1", "", "black", "a3a2"},
+        {"1r6/8/K7/k7/8/8/8/8 w - - 0 1", "", "white", "a6a7"},
+        {"8/8/8/8/8/1kK5/8/8 w - - 0 1", "c3d3", "white", ""},
+        {"8/8/1Kk5/8/8/8/8/8 b - - 0 1", "c6d6", "black", ""},
+    };
+    for (const Case& c : cases) {
+        std::string command = std::string("position fen ") + c.fen;
+        std::vector<std::string> moves;
+        if (*c.moves) {
+            command += std::string(" moves ") + c.moves;
+            moves.push_back(c.moves);
+        }
+        engine.send(command);
+        EXPECT_EQ(engine.fence(), std::vector<std::string>{std::string("error positional: ") + c.error +
+                                                           " captures king"})
+            << c.fen;
+        const SearchOutput out = go(engine, "go depth 3");
+        ASSERT_FALSE(out.best.empty()) << c.fen;
+        if (*c.best) {
+            EXPECT_EQ(out.best, c.best) << c.fen;
+        }
+        expect_legal_lines(board_after(c.fen, moves), out, command);
+    }
+}
+
 // A halt at the first poll still answers with a legal move, also when the
 // "stop" arrives together with the "go".
 TEST(SearchGo, HaltAtOnceStillAnswersALegalMove) {

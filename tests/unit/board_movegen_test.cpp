@@ -168,6 +168,12 @@ TEST(BoardMovegen, EvasionsInOrder) {
     EXPECT_EQ(texts(generate("k3r3/8/8/8/8/8/4K3/8 w - - 0 1", EVASIONS)), "e2d1 e2f1 e2d2 e2f2 e2d3 e2f3");
     // A checking pawn attacks no further: the king may step back along its diagonal.
     EXPECT_NE(texts(generate("k7/8/8/8/5p2/4K3/8/8 w - - 0 1", EVASIONS)).find("e3d2"), std::string::npos);
+    // Nor does an enemy king beside ours (a set-up position): the step
+    // straight away from it stays, in both colours.
+    EXPECT_EQ(texts(generate("8/8/8/8/K7/k7/8/1R6 b - - 0 1", EVASIONS)), "a3a2");
+    EXPECT_EQ(texts(generate("1r6/8/K7/k7/8/8/8/8 w - - 0 1", EVASIONS)), "a6a7");
+    EXPECT_EQ(texts(generate("8/8/8/8/8/1kK5/8/8 w - - 0 1", EVASIONS)), "c3d2 c3d3 c3d4");
+    EXPECT_EQ(texts(generate("8/8/1Kk5/8/8/8/8/8 b - - 0 1", EVASIONS)), "c6d5 c6d6 c6d7");
     // En passant of the checking pawn, after the king steps and plain captures.
     const auto ep = generate("k7/8/8/2PpP3/4K3/8/8/8 w - d6 0 1", EVASIONS);
     const std::string ep_text = texts(ep);
