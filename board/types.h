@@ -61,11 +61,17 @@ constexpr int move_kind(Move m) { return (m >> 12) & 7; }
 constexpr Move make_move_bits(int from, int to, int kind = MOVE_NORMAL) {
     return Move(to | (from << 6) | (kind << 12));
 }
+// Kind bits 13-14, set only for en passant and the promotions: a move
+// without them is a normal move or castling.
+constexpr Move MOVE_EP_OR_PROMOTION_BITS = 0x6000;
 
 // A list entry carries the move in bits 0-14, a marker in bit 15 and an
 // ordering key in bits 16-31; a list ends with a zero entry.
 constexpr MoveListEntry ENTRY_MOVE_MASK = 0x7fff;
 constexpr MoveListEntry ENTRY_MARKER = 0x8000;
+// An entry's en passant and promotion bits with its marker (which, among
+// the quiet moves, marks a direct check).
+constexpr MoveListEntry ENTRY_EP_PROMOTION_MARKER_BITS = MOVE_EP_OR_PROMOTION_BITS | ENTRY_MARKER;
 constexpr int MOVE_LIST_SIZE = 256;
 
 constexpr uint8_t CASTLE_WHITE_SHORT = 1;

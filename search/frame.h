@@ -41,7 +41,7 @@ inline int32_t no_room_score() {
 
 // A move that takes nothing and is no en passant or promotion (castling
 // counts as quiet), tested in the node's own position.
-inline bool quiet_move(Move m) { return position.board[move_to(m)] == EMPTY && (m & 0x6000) == 0; }
+inline bool quiet_move(Move m) { return position.board[move_to(m)] == EMPTY && (m & MOVE_EP_OR_PROMOTION_BITS) == 0; }
 
 // The side's own previous move played straight back onto an empty square,
 // while the node's bound is above 0 and the clock shows two reversible plies.

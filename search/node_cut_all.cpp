@@ -81,7 +81,7 @@ int32_t scout(int32_t value, int32_t depth, Move excluded) {
         }
         const bool quiet_stage = picker.state == PICK_QUIET_STAGE;
         const bool blocker = (own_blockers & square_bb(from)) != 0;
-        if (shallow && count > 5 && quiet_stage && !(entry & 0xe000) && !blocker &&
+        if (shallow && count > 5 && quiet_stage && !(entry & ENTRY_EP_PROMOTION_MARKER_BITS) && !blocker &&
             eval + late_margin + gain_table[gain_cell(position.board[from], entry)] < value + 2 * count + late_slack) {
             ++count;
             continue;

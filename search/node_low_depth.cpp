@@ -76,7 +76,8 @@ int32_t search_low_depth(int32_t value, int32_t depth) {
             continue;
         }
         const bool blocker = (own_blockers & square_bb(from)) != 0;
-        if (count >= depth && picker.state == PICK_QUIET_STAGE && !(entry & 0xe000) && !blocker && pieces &&
+        if (count >= depth && picker.state == PICK_QUIET_STAGE && !(entry & ENTRY_EP_PROMOTION_MARKER_BITS) &&
+            !blocker && pieces &&
             eval + 2 * depth + gain_table[gain_cell(position.board[from], entry)] < value + 2 * count + 40) {
             ++count;
             continue;

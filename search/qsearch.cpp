@@ -116,7 +116,7 @@ int32_t qsearch_in_check(int32_t value, int32_t qdepth) {
                 ++pruned;
                 continue;
             }
-            if (pieces && position.board[move_to(m)] == EMPTY && !(entry & 0x6000) &&
+            if (pieces && position.board[move_to(m)] == EMPTY && !(entry & MOVE_EP_OR_PROMOTION_BITS) &&
                 eval + gain_table[gain_cell(position.board[move_from(m)], entry)] < value + 25) {
                 ++pruned;
                 continue;
