@@ -311,6 +311,18 @@ inline uint64_t exclusion_key(Move excluded) {
            hash_key_piece[ENEMY_KING][move_to(excluded)];
 }
 
+// Ordering keys laid over the hash move's entry so that it sorts before
+// every other entry of its list: all sixteen key bits, or the top twelve
+// (the in-check quiescence searches), which leave the low four as they were.
+constexpr uint32_t HASH_MOVE_KEY = 0xffff0000u;
+constexpr uint32_t HASH_MOVE_HIGH_KEY = 0xfff00000u;
+
+// The history masks of the in-check order: every history bit, or all but
+// the lowest, which would land on the marker bit 15, so that the marker
+// stays as the generator set it.
+constexpr uint32_t HISTORY_KEY_ALL_BITS = 0xffff;
+constexpr uint32_t HISTORY_KEY_KEEP_MARKER = 0xfffe;
+
 // The in-check order of generated evasions, sorted descending: captures keep
 // their ordering keys, then the two killers, then quiet evasions by history
 // (HistoryMask picks the history bits laid over the marker bit 15). The hash

@@ -40,7 +40,7 @@ int32_t in_check_scout(int32_t value, int32_t depth, Move excluded) {
     EvasionList list;
     evasion_list_start(list, hash_move);
     MoveListEntry entry;
-    while ((entry = evasion_list_next<S, 0xffff>(list)) != 0) {
+    while ((entry = evasion_list_next<S, HISTORY_KEY_ALL_BITS>(list)) != 0) {
         const Move m = Move(entry & ENTRY_MOVE_MASK);
         if (K == ScoutKind::EXCLUDE && m == excluded) continue;
         if (m != hash_move) extension = 0;

@@ -143,7 +143,7 @@ int32_t search_low_depth_in_check(int32_t value, int32_t depth) {
     EvasionList list;
     evasion_list_start(list, hash_move);
     MoveListEntry entry;
-    while ((entry = evasion_list_next<S, 0xfffe>(list)) != 0) {
+    while ((entry = evasion_list_next<S, HISTORY_KEY_KEEP_MARKER>(list)) != 0) {
         const Move m = Move(entry & ENTRY_MOVE_MASK);
         if (moves_back(m, value)) {
             if (best < 0) best = 0;

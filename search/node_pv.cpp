@@ -27,7 +27,7 @@ template <Side S>
 int prepare_evasions(MovePicker& p, Move hash_move) {
     MoveListEntry* list = p.moves;
     MoveListEntry* last = side_calls::gen_evasions<S>(list, list + MOVE_LIST_SIZE, ~Bitboard(0));
-    order_evasions<0xffff>(list, last, hash_move, 0xffff0000u, false);
+    order_evasions<HISTORY_KEY_ALL_BITS>(list, last, hash_move, HASH_MOVE_KEY, false);
     return int(last - list);
 }
 

@@ -52,7 +52,7 @@ int32_t qsearch(int32_t value, int32_t qdepth) {
     MoveListEntry list[MOVE_LIST_SIZE];
     MoveListEntry* const list_end = list + MOVE_LIST_SIZE;
     MoveListEntry* last = side_calls::gen_captures<S>(list, list_end, targets);
-    tag_hash_move(list, last, hash_move, 0xffff0000u);
+    tag_hash_move(list, last, hash_move, HASH_MOVE_KEY);
     for (MoveListEntry* at = list; at < last; ++at) {
         const MoveListEntry entry = take_greatest(at, last);
         const Move m = Move(entry & ENTRY_MOVE_MASK);
@@ -104,7 +104,7 @@ int32_t qsearch_in_check(int32_t value, int32_t qdepth) {
     MoveListEntry* const last = side_calls::gen_evasions<S>(list, list + MOVE_LIST_SIZE, mask);
     // A forced reply costs no quiescence level.
     const int32_t child_qdepth = last - list == 1 ? qdepth : qdepth - 1;
-    tag_hash_move(list, last, hash_move, 0xfff00000u);
+    tag_hash_move(list, last, hash_move, HASH_MOVE_HIGH_KEY);
 
     const bool pieces = has_pieces<S>(current_ply);
     int pruned = 0;

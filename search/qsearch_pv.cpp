@@ -95,7 +95,7 @@ int32_t qsearch_pv(int32_t alpha, int32_t beta, int32_t qdepth) {
     };
 
     MoveListEntry* last = side_calls::gen_captures<S>(list, list_end, targets);
-    tag_hash_move(list, last, hash_move, 0xffff0000u);
+    tag_hash_move(list, last, hash_move, HASH_MOVE_KEY);
     for (MoveListEntry* at = list; at < last; ++at) {
         const MoveListEntry entry = take_greatest(at, last);
         const Move m = Move(entry & ENTRY_MOVE_MASK);
@@ -184,7 +184,7 @@ int32_t qsearch_pv_in_check(int32_t alpha, int32_t beta, int32_t qdepth) {
     MoveListEntry* const last = side_calls::gen_evasions<S>(list, list + MOVE_LIST_SIZE, targets);
     // A single evasion costs no quiescence depth.
     const int32_t child_qdepth = last - list == 1 ? qdepth : qdepth - 1;
-    tag_hash_move(list, last, hash_move, 0xfff00000u);
+    tag_hash_move(list, last, hash_move, HASH_MOVE_HIGH_KEY);
 
     Move best_move = 0;
     for (MoveListEntry* at = list; at < last; ++at) {

@@ -40,7 +40,6 @@ constexpr uint32_t EASY_MOVE_MARGIN = 200u << 16;
 constexpr int32_t SCORE_DROP = 25;
 
 constexpr uint32_t CAPTURE_KEY_BASE = 0xff000000u;
-constexpr uint32_t HASH_MOVE_KEY = 0xffff0000u;
 constexpr uint32_t SCORE_KEY_OFFSET = 32768;
 
 // Progress lines: "info depth" for these iterations under a long enough
