@@ -5,6 +5,7 @@
 // evasion from its own list, skipping interpositions that lose material.
 #include "search/frame.h"
 #include "search/picker.h"
+#include "search/shallow_rules.h"
 
 template <Side S>
 int32_t search_low_depth(int32_t value, int32_t depth) {
@@ -15,7 +16,7 @@ int32_t search_low_depth(int32_t value, int32_t depth) {
     best_move_slot() = 0;
     const int32_t eval = current_ply->eval;
     // So far below the bound that no sequence of moves is worth searching.
-    if (value > eval + 1125) return value - 1;
+    if (value > eval + LOW_DEPTH_HOPELESS_MARGIN) return value - 1;
     if (is_repetition_draw()) return 0;
     if (!search_line_has_room()) return no_room_score();
 
@@ -24,7 +25,7 @@ int32_t search_low_depth(int32_t value, int32_t depth) {
     if (shallow_probe<true>(key, value, depth, hash_move, result)) return result;
 
     // So far above the bound that the opponent cannot come back in time.
-    if (value <= eval - 10 * depth - 70) return eval;
+    if (value <= eval - low_depth_safe_margin(depth)) return eval;
     int32_t best = eval < value - 1 ? eval : value - 1;
 
     const bool pieces = has_pieces<S>(current_ply);
@@ -42,26 +43,26 @@ int32_t search_low_depth(int32_t value, int32_t depth) {
     MovePicker picker;
     const Bitboard* bb = position.piece_bb;
     picker_start(picker, PICK_ORDINARY, hash_move, bb[I::ENEMY]);
-    if (value > eval + 8 * depth + 50) {
+    if (value > eval + low_depth_captures_only_margin(depth)) {
         // Only captures can reach the bound; of the smaller pieces only
         // those whose loss the bound leaves room for, and what is left out
         // raises the floor of the result.
         picker.state = PICK_CAPTURES_ONLY;
-        if (value >= eval + 32 * depth + 75) {
+        if (value >= eval + low_depth_no_pawn_targets_margin(depth)) {
             picker.targets &= ~bb[I::ENEMY_PAWN];
-            if (I::own_attacks(current_ply) & bb[I::ENEMY_PAWN]) best += 125;
-            if (depth <= 3 && value >= eval + 32 * depth + 400) {
+            if (I::own_attacks(current_ply) & bb[I::ENEMY_PAWN]) best += LOW_DEPTH_PAWNS_LEFT_OUT_RAISE;
+            if (depth <= 3 && value >= eval + low_depth_no_minor_targets_margin(depth)) {
                 picker.targets &= ~enemy_minors<S>();
-                best += 300;
-                if (value >= eval + 32 * depth + 600) {
+                best += LOW_DEPTH_MINORS_LEFT_OUT_RAISE;
+                if (value >= eval + low_depth_no_rook_targets_margin(depth)) {
                     picker.targets &= ~bb[I::enemy(WHITE_ROOK)];
-                    best += 200;
+                    best += LOW_DEPTH_ROOKS_LEFT_OUT_RAISE;
                 }
             }
         }
-    } else if (depth <= 3 && value > eval + 4 * depth) {
+    } else if (depth <= 3 && value > eval + low_depth_gain_margin(depth)) {
         picker.state = PICK_GAIN;
-        picker.gain_threshold = value - eval + 4 * depth + 5;
+        picker.gain_threshold = value - eval + low_depth_gain_excess(depth);
     }
 
     const Bitboard own_blockers = I::own_line_blockers(current_ply);
@@ -78,7 +79,8 @@ int32_t search_low_depth(int32_t value, int32_t depth) {
         const bool blocker = (own_blockers & square_bb(from)) != 0;
         if (count >= depth && picker.state == PICK_QUIET_STAGE && !(entry & ENTRY_EP_PROMOTION_MARKER_BITS) &&
             !blocker && pieces &&
-            eval + 2 * depth + gain_table[gain_cell(position.board[from], entry)] < value + 2 * count + 40) {
+            eval + low_depth_late_move_margin(depth) + gain_table[gain_cell(position.board[from], entry)] <
+                value + 2 * count + LOW_DEPTH_LATE_SLACK) {
             ++count;
             continue;
         }
@@ -89,7 +91,7 @@ int32_t search_low_depth(int32_t value, int32_t depth) {
             ++count;
             continue;
         }
-        if (!make_legal<S>(m, value - 150, value + 150)) continue;
+        if (!make_legal<S>(m, value - SHALLOW_EVAL_WINDOW, value + SHALLOW_EVAL_WINDOW)) continue;
         const bool gives_check = side_calls::enemy_checkers<S>(current_ply) != 0;
         // Checks belong to the stage before the gain moves.
         if (gives_check && picker.state == PICK_GAIN_STAGE) {
@@ -100,7 +102,7 @@ int32_t search_low_depth(int32_t value, int32_t depth) {
         if (gives_check) {
             v = -search_low_depth_in_check<O>(1 - value, depth - 1);
         } else {
-            if (count >= depth && 2 * depth - current_ply->eval < value + count) {
+            if (count >= depth && low_depth_futility_margin(depth) - current_ply->eval < value + count) {
                 unmake_move<S>(m);
                 ++count;
                 continue;
@@ -117,7 +119,7 @@ int32_t search_low_depth(int32_t value, int32_t depth) {
             return v;
         }
         if (v > best) best = v;
-        if (quiet && eval > value - 50) quiet_fail_low(m, depth);
+        if (quiet && eval > value - LOW_DEPTH_HISTORY_MARGIN) quiet_fail_low(m, depth);
     }
 
     // Only the full sequence lists every move: none legal is stalemate.
@@ -154,7 +156,7 @@ int32_t search_low_depth_in_check(int32_t value, int32_t depth) {
             ++pruned;
             continue;
         }
-        if (!make_legal<S>(m, value - 150, value + 150)) continue;
+        if (!make_legal<S>(m, value - SHALLOW_EVAL_WINDOW, value + SHALLOW_EVAL_WINDOW)) continue;
         const int32_t rich = rich_in_material(current_ply) ? 1 : 0;
         const int32_t v = side_calls::enemy_checkers<S>(current_ply)
                               ? -search_low_depth_in_check<O>(1 - value, depth - 1 + rich)

@@ -3,6 +3,7 @@
 // first two levels, checks); in check it answers with the evasions that can
 // still reach the bound. Both are fail-soft and store their bounds at depth 1.
 #include "search/frame.h"
+#include "search/shallow_rules.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ namespace {
 template <Side S, bool TimePolled = false>
 bool quiescence_move(Move m, int32_t value, int32_t child_qdepth, uint64_t key, int32_t& best) {
     constexpr Side O = opposite(S);
-    if (!make_legal<S, TimePolled>(m, value - 150, value + 150)) return false;
+    if (!make_legal<S, TimePolled>(m, value - SHALLOW_EVAL_WINDOW, value + SHALLOW_EVAL_WINDOW)) return false;
     const int32_t v = side_calls::enemy_checkers<S>(current_ply) ? -qsearch_in_check<O>(1 - value, child_qdepth)
                                                                  : -qsearch<O>(1 - value, child_qdepth);
     unmake_move<S>(m);
@@ -33,19 +34,20 @@ int32_t qsearch(int32_t value, int32_t qdepth) {
     const uint64_t key = current_ply->key;
 
     const int32_t eval = current_ply->eval;
-    int32_t best = eval + 5;
+    int32_t best = eval + STAND_PAT_BONUS;
     if (best >= value) return best;
 
     // Far below the bound, taking a small piece cannot reach it.
     const Bitboard* bb = position.piece_bb;
     Bitboard targets = bb[I::ENEMY];
-    if (value - 160 > best) {
+    if (value - QS_NO_PAWN_TARGETS_MARGIN > best) {
         targets &= ~bb[I::ENEMY_PAWN];
-        if (value - 500 > best) {
+        if (value - QS_NO_MINOR_TARGETS_MARGIN > best) {
             targets &= ~enemy_minors<S>();
-            if (value - 800 > best) targets &= ~bb[I::enemy(WHITE_ROOK)];
+            if (value - QS_NO_ROOK_TARGETS_MARGIN > best) targets &= ~bb[I::enemy(WHITE_ROOK)];
         }
-        if (I::own_attacks(current_ply) & bb[I::ENEMY_PAWN]) best = eval + 165;
+        if (I::own_attacks(current_ply) & bb[I::ENEMY_PAWN])
+            best = eval + STAND_PAT_BONUS + QS_NO_PAWN_TARGETS_MARGIN;
     }
 
     const Bitboard own_blockers = I::own_line_blockers(current_ply);
@@ -64,7 +66,7 @@ int32_t qsearch(int32_t value, int32_t qdepth) {
     }
 
     // Quiet checks in the first two levels, while the bound is in reach.
-    if (qdepth >= -1 && eval >= value - (12 << (qdepth + 4)) - 100) {
+    if (qdepth >= -1 && eval >= value - qs_checks_margin(qdepth)) {
         last = side_calls::gen_checks<S>(list, list_end, targets);
         for (MoveListEntry* at = list; at < last; ++at) {
             const Move m = Move(*at & ENTRY_MOVE_MASK);
@@ -90,13 +92,13 @@ int32_t qsearch_in_check(int32_t value, int32_t qdepth) {
     const Bitboard* bb = position.piece_bb;
     int32_t best = search_height() - MATE_SCORE;
     Bitboard mask = ~Bitboard(0);
-    if (value > eval + 10) {
+    if (value > eval + QS_EVASION_CAPTURES_ONLY_MARGIN) {
         mask = bb[I::ENEMY];
-        best = eval + 10;
-        if (value - 200 > eval + 10) {
+        best = eval + QS_EVASION_CAPTURES_ONLY_MARGIN;
+        if (value > eval + QS_EVASION_NO_PAWN_TARGETS_MARGIN) {
             mask &= ~bb[I::ENEMY_PAWN];
-            best = eval + 210;
-            if (value - 500 > eval + 210) mask &= ~enemy_minors<S>();
+            best = eval + QS_EVASION_NO_PAWN_TARGETS_MARGIN;
+            if (value > eval + QS_EVASION_NO_MINOR_TARGETS_MARGIN) mask &= ~enemy_minors<S>();
         }
     }
 
@@ -117,7 +119,8 @@ int32_t qsearch_in_check(int32_t value, int32_t qdepth) {
                 continue;
             }
             if (pieces && position.board[move_to(m)] == EMPTY && !(entry & MOVE_EP_OR_PROMOTION_BITS) &&
-                eval + gain_table[gain_cell(position.board[move_from(m)], entry)] < value + 25) {
+                eval + gain_table[gain_cell(position.board[move_from(m)], entry)] <
+                    value + QS_QUIET_EVASION_SLACK) {
                 ++pruned;
                 continue;
             }

@@ -3,6 +3,7 @@
 // quiet checks and moves with a recorded positional gain settle the score,
 // with the full window. In check, the evasions answer instead.
 #include "search/frame.h"
+#include "search/shallow_rules.h"
 #include "uci/control.h"
 
 namespace {
@@ -57,19 +58,20 @@ int32_t qsearch_pv(int32_t alpha, int32_t beta, int32_t qdepth) {
     if (quiescence_probe(key, alpha, beta, hash_move, result)) return result;
 
     const int32_t e = current_ply->eval;
-    int32_t best = e + 5;
+    int32_t best = e + STAND_PAT_BONUS;
     if (best >= beta) return best;
     if (best > alpha) alpha = best;
 
     // Far below alpha, captures of small pieces cannot lift the score.
     const Bitboard* bb = position.piece_bb;
     Bitboard targets = bb[ENEMY];
-    if (e + 5 < alpha - 160) {
+    if (e + STAND_PAT_BONUS < alpha - QS_NO_PAWN_TARGETS_MARGIN) {
         targets &= ~bb[side_calls::enemy<S>(WHITE_PAWN)];
-        best = e + 165;
-        if (e + 5 < alpha - 500) {
+        best = e + STAND_PAT_BONUS + QS_NO_PAWN_TARGETS_MARGIN;
+        if (e + STAND_PAT_BONUS < alpha - QS_NO_MINOR_TARGETS_MARGIN) {
             targets &= ~enemy_minors<S>();
-            if (e + 5 < alpha - 800) targets &= ~bb[side_calls::enemy<S>(WHITE_ROOK)];
+            if (e + STAND_PAT_BONUS < alpha - QS_NO_ROOK_TARGETS_MARGIN)
+                targets &= ~bb[side_calls::enemy<S>(WHITE_ROOK)];
         }
     }
 
@@ -114,9 +116,8 @@ int32_t qsearch_pv(int32_t alpha, int32_t beta, int32_t qdepth) {
         }
     }
 
-    // Quiet checks while the position is not hopelessly below alpha; the
-    // margins are 868, 484, 292 and 196 for quiescence depths 1 to -2.
-    if (qdepth >= -2 && e >= alpha - (12 << (qdepth + 5)) - 100) {
+    // Quiet checks while the position is not hopelessly below alpha.
+    if (qdepth >= -2 && e >= alpha - qs_pv_checks_margin(qdepth)) {
         last = side_calls::gen_checks<S>(list, list_end, targets);
         for (MoveListEntry* at = list; at < last; ++at) {
             const Move m = Move(*at & ENTRY_MOVE_MASK);
@@ -125,7 +126,7 @@ int32_t qsearch_pv(int32_t alpha, int32_t beta, int32_t qdepth) {
         }
 
         // Quiet moves that the gain table says lift the position to alpha.
-        if (qdepth >= 0 && alpha <= e + 150) {
+        if (qdepth >= 0 && alpha <= e + QS_PV_GAIN_MOVES_MARGIN) {
             last = side_calls::gen_gain_moves<S>(list, list_end, alpha - e);
             for (MoveListEntry* at = list; at < last; ++at) {
                 const Move m = Move(*at & ENTRY_MOVE_MASK);
@@ -168,16 +169,16 @@ int32_t qsearch_pv_in_check(int32_t alpha, int32_t beta, int32_t qdepth) {
     const Bitboard* bb = position.piece_bb;
     Bitboard targets;
     int32_t best;
-    if (alpha <= e + 10) {
+    if (alpha <= e + QS_EVASION_CAPTURES_ONLY_MARGIN) {
         targets = ~Bitboard(0);
         best = search_height() - MATE_SCORE;
-    } else if (alpha <= e + 210) {
+    } else if (alpha <= e + QS_EVASION_NO_PAWN_TARGETS_MARGIN) {
         targets = bb[ENEMY];
-        best = e + 10;
+        best = e + QS_EVASION_CAPTURES_ONLY_MARGIN;
     } else {
         targets = bb[ENEMY] & ~bb[side_calls::enemy<S>(WHITE_PAWN)];
-        if (alpha > e + 710) targets &= ~enemy_minors<S>();
-        best = e + 210;
+        if (alpha > e + QS_EVASION_NO_MINOR_TARGETS_MARGIN) targets &= ~enemy_minors<S>();
+        best = e + QS_EVASION_NO_PAWN_TARGETS_MARGIN;
     }
 
     MoveListEntry list[MOVE_LIST_SIZE];
