@@ -1,12 +1,29 @@
 // The staged move picker: hands a node its moves one at a time, best first,
 // generating each stage only when the node gets that far.
 //
-// Modes, chosen by the starting state:
-//   PICK_ORDINARY       hash move, captures that do not lose material, the
-//                       two killers, quiet moves by history, losing captures
-//   PICK_CAPTURES_ONLY  hash move, captures onto targets, quiet checks
-//   PICK_PREPARED       the caller's own list in moves, from index
-//   PICK_GAIN           hash move, captures, quiet checks, gain moves
+// Modes, chosen by the starting state, each with its stages in order. After
+// each call the state names the stage of the entry just returned, so a node
+// can tell what kind of move it holds. Each mode's states are one block of
+// numbers in stage order and a picker's state only grows, so comparing two
+// states compares stages.
+//   PICK_ORDINARY, every move:
+//     PICK_ORDINARY_HASH_STAGE          the hash move
+//     PICK_GOOD_CAPTURE_STAGE           captures that do not lose material
+//     PICK_KILLER1_STAGE                the first killer
+//     PICK_KILLER2_STAGE                the second killer
+//     PICK_QUIET_STAGE                  quiet moves by history
+//     PICK_LOSING_CAPTURE_STAGE         losing captures
+//   PICK_CAPTURES_ONLY:
+//     PICK_CAPTURES_ONLY_HASH_STAGE     the hash move
+//     PICK_CAPTURES_ONLY_CAPTURE_STAGE  captures onto targets
+//     PICK_CAPTURES_ONLY_CHECK_STAGE    checks, except onto targets
+//   PICK_PREPARED, its own one stage: the caller's list in moves, from index
+//   PICK_GAIN:
+//     PICK_GAIN_HASH_STAGE              the hash move
+//     PICK_GAIN_CAPTURE_STAGE           captures
+//     PICK_GAIN_CHECK_STAGE             quiet checks
+//     PICK_GAIN_STAGE                   quiet moves whose gain reaches the
+//                                       threshold
 #pragma once
 
 #include <cstdint>
@@ -16,12 +33,27 @@
 #include "board/types.h"
 #include "search/side_calls.h"
 
+// The ordinary sequence, from its start to its last stage.
 constexpr uint32_t PICK_ORDINARY = 0;
+constexpr uint32_t PICK_ORDINARY_HASH_STAGE = 1;
+constexpr uint32_t PICK_GOOD_CAPTURE_STAGE = 2;
+constexpr uint32_t PICK_KILLER1_STAGE = 3;
+constexpr uint32_t PICK_KILLER2_STAGE = 4;
 // Entries returned in this state are the quiet moves of the ordinary sequence.
 constexpr uint32_t PICK_QUIET_STAGE = 5;
+constexpr uint32_t PICK_LOSING_CAPTURE_STAGE = 6;
+// The captures-only sequence.
 constexpr uint32_t PICK_CAPTURES_ONLY = 7;
+constexpr uint32_t PICK_CAPTURES_ONLY_HASH_STAGE = 8;
+constexpr uint32_t PICK_CAPTURES_ONLY_CAPTURE_STAGE = 9;
+constexpr uint32_t PICK_CAPTURES_ONLY_CHECK_STAGE = 10;
+// The prepared list: start and only stage at once.
 constexpr uint32_t PICK_PREPARED = 11;
+// The gain sequence.
 constexpr uint32_t PICK_GAIN = 12;
+constexpr uint32_t PICK_GAIN_HASH_STAGE = 13;
+constexpr uint32_t PICK_GAIN_CAPTURE_STAGE = 14;
+constexpr uint32_t PICK_GAIN_CHECK_STAGE = 15;
 // Entries returned in this state are the gain moves of the gain mode.
 constexpr uint32_t PICK_GAIN_STAGE = 16;
 
@@ -112,16 +144,16 @@ inline MoveListEntry next_move(MovePicker* p) {
     MoveListEntry* const end = p->moves + MOVE_LIST_SIZE;
     MoveListEntry e;
     switch (p->state) {
-    case 0:
-        p->state = 1;
+    case PICK_ORDINARY:
+        p->state = PICK_ORDINARY_HASH_STAGE;
         if (stored_move_fits<S>(p->hash_move)) return p->hash_move;
         [[fallthrough]];
-    case 1:
-        p->state = 2;
+    case PICK_ORDINARY_HASH_STAGE:
+        p->state = PICK_GOOD_CAPTURE_STAGE;
         p->index = 0;
         side_calls::gen_captures<S>(p->moves, end, position.piece_bb[ENEMY]);
         [[fallthrough]];
-    case 2: {
+    case PICK_GOOD_CAPTURE_STAGE: {
         while ((e = select_best(p)) != 0) {
             if ((e & ENTRY_MOVE_MASK) == p->hash_move) continue;
             if ((e & GOOD_CAPTURE_BITS) || side_calls::see_ok<S>(Move(e & ENTRY_MOVE_MASK))) return e;
@@ -129,77 +161,77 @@ inline MoveListEntry next_move(MovePicker* p) {
         }
         const uint32_t k1 = current_ply->killer1;
         if (k1) {
-            p->state = 3;
+            p->state = PICK_KILLER1_STAGE;
             if (killer_fits<S>(k1, p->hash_move)) return k1;
         }
     }
         [[fallthrough]];
-    case 3: {
+    case PICK_KILLER1_STAGE: {
         const uint32_t k2 = current_ply->killer2;
         if (k2) {
-            p->state = 4;
+            p->state = PICK_KILLER2_STAGE;
             if (killer_fits<S>(k2, p->hash_move)) return k2;
         }
     }
         [[fallthrough]];
-    case 4:
-        p->state = 5;
+    case PICK_KILLER2_STAGE:
+        p->state = PICK_QUIET_STAGE;
         p->index = 0;
         order_quiet_moves(p->moves, side_calls::gen_quiet_moves<S>(p->moves, end), p->hash_move,
                           current_ply->killer1, current_ply->killer2);
         [[fallthrough]];
-    case 5:
+    case PICK_QUIET_STAGE:
         if ((e = take_next(p->moves, p->index)) != 0) return e;
-        p->state = 6;
+        p->state = PICK_LOSING_CAPTURE_STAGE;
         p->deferred[p->deferred_count] = 0;
         p->index = 0;
         [[fallthrough]];
-    case 6:
+    case PICK_LOSING_CAPTURE_STAGE:
         return take_next(p->deferred, p->index);
 
-    case 7:
-        p->state = 8;
+    case PICK_CAPTURES_ONLY:
+        p->state = PICK_CAPTURES_ONLY_HASH_STAGE;
         if (stored_move_fits<S>(p->hash_move)) return p->hash_move;
         [[fallthrough]];
-    case 8:
-        p->state = 9;
+    case PICK_CAPTURES_ONLY_HASH_STAGE:
+        p->state = PICK_CAPTURES_ONLY_CAPTURE_STAGE;
         p->index = 0;
         side_calls::gen_captures<S>(p->moves, end, p->targets);
         [[fallthrough]];
-    case 9:
+    case PICK_CAPTURES_ONLY_CAPTURE_STAGE:
         while ((e = select_best(p)) != 0)
             if ((e & ENTRY_MOVE_MASK) != p->hash_move) return e;
         p->index = 0;
-        p->state = 10;
+        p->state = PICK_CAPTURES_ONLY_CHECK_STAGE;
         side_calls::gen_checks<S>(p->moves, end, p->targets);
         [[fallthrough]];
-    case 10:
-    case 11:
+    case PICK_CAPTURES_ONLY_CHECK_STAGE:
+    case PICK_PREPARED:
         return take_next(p->moves, p->index);
 
-    case 12:
-        p->state = 13;
+    case PICK_GAIN:
+        p->state = PICK_GAIN_HASH_STAGE;
         if (stored_move_fits<S>(p->hash_move)) return p->hash_move;
         [[fallthrough]];
-    case 13:
-        p->state = 14;
+    case PICK_GAIN_HASH_STAGE:
+        p->state = PICK_GAIN_CAPTURE_STAGE;
         p->index = 0;
         side_calls::gen_captures<S>(p->moves, end, position.piece_bb[ENEMY]);
         [[fallthrough]];
-    case 14:
+    case PICK_GAIN_CAPTURE_STAGE:
         while ((e = select_best(p)) != 0)
             if ((e & ENTRY_MOVE_MASK) != p->hash_move) return e;
         p->index = 0;
-        p->state = 15;
+        p->state = PICK_GAIN_CHECK_STAGE;
         side_calls::gen_checks<S>(p->moves, end, position.piece_bb[ENEMY]);
         [[fallthrough]];
-    case 15:
+    case PICK_GAIN_CHECK_STAGE:
         if ((e = take_next(p->moves, p->index)) != 0) return e;
         p->index = 0;
-        p->state = 16;
+        p->state = PICK_GAIN_STAGE;
         side_calls::gen_gain_moves<S>(p->moves, end, p->gain_threshold);
         [[fallthrough]];
-    case 16:
+    case PICK_GAIN_STAGE:
         return take_next(p->moves, p->index);
 
     default:
