@@ -144,7 +144,7 @@ TEST(SearchPicker, OrdinarySequenceReturnsEveryGeneratedMoveOnceStageByStage) {
         MovePicker p = ordinary(hash);
         const std::vector<Returned> got = drain(p);
         EXPECT_EQ(next(p), 0u) << "a finished picker stays finished";
-        EXPECT_EQ(p.state, 6u);
+        EXPECT_EQ(p.state, PICK_LOSING_CAPTURE_STAGE);
 
         // Each move once; the set is the generated moves plus what was offered.
         std::set<uint32_t> expected;
@@ -172,24 +172,24 @@ TEST(SearchPicker, OrdinarySequenceReturnsEveryGeneratedMoveOnceStageByStage) {
         if (hash_played) {
             ASSERT_FALSE(got.empty());
             EXPECT_EQ(got[0].entry, hash);
-            EXPECT_EQ(got[0].state, 1u);
+            EXPECT_EQ(got[0].state, PICK_ORDINARY_HASH_STAGE);
             i = 1;
             ++hashes;
         }
         std::vector<MoveListEntry> good, killer_moves, quiet_got, deferred;
-        uint32_t last_state = 1;
+        uint32_t last_state = PICK_ORDINARY_HASH_STAGE;
         for (; i < got.size(); ++i) {
             const uint32_t s = got[i].state;
             EXPECT_GE(s, last_state) << "stages never go back";
             last_state = s;
             const MoveListEntry e = got[i].entry;
-            if (s == 2)
+            if (s == PICK_GOOD_CAPTURE_STAGE)
                 good.push_back(e);
-            else if (s == 3 || s == 4)
+            else if (s == PICK_KILLER1_STAGE || s == PICK_KILLER2_STAGE)
                 killer_moves.push_back(e);
-            else if (s == 5)
+            else if (s == PICK_QUIET_STAGE)
                 quiet_got.push_back(e);
-            else if (s == 6)
+            else if (s == PICK_LOSING_CAPTURE_STAGE)
                 deferred.push_back(e);
             else
                 ADD_FAILURE() << "state " << s;
@@ -252,9 +252,11 @@ TEST(SearchPicker, OrdinarySequenceWorkedCases) {
     std::vector<Returned> got = drain(p);
     ASSERT_GE(got.size(), 3u);
     EXPECT_EQ(text_of(got[0].entry), "c3b5");
-    EXPECT_EQ(texts(got, 2), std::vector<std::string>{}) << "no other capture wins or breaks even";
-    EXPECT_EQ(texts(got, 6), std::vector<std::string>{"h1h5"}) << "the rook is lost to the rook on f5";
-    EXPECT_EQ(got.back().state, 6u);
+    EXPECT_EQ(texts(got, PICK_GOOD_CAPTURE_STAGE), std::vector<std::string>{})
+        << "no other capture wins or breaks even";
+    EXPECT_EQ(texts(got, PICK_LOSING_CAPTURE_STAGE), std::vector<std::string>{"h1h5"})
+        << "the rook is lost to the rook on f5";
+    EXPECT_EQ(got.back().state, PICK_LOSING_CAPTURE_STAGE);
 
     // k1 equal to the hash move: k2 comes, k1 is not offered again, and
     // neither comes with the quiet moves.
@@ -267,7 +269,7 @@ TEST(SearchPicker, OrdinarySequenceWorkedCases) {
     ASSERT_GE(got.size(), 2u);
     EXPECT_EQ(text_of(got[0].entry), "a1a4");
     EXPECT_EQ(text_of(got[1].entry), "h1h4");
-    EXPECT_EQ(got[1].state, 4u);
+    EXPECT_EQ(got[1].state, PICK_KILLER2_STAGE);
     for (size_t i = 2; i < got.size(); ++i) {
         EXPECT_NE(text_of(got[i].entry), "a1a4");
         EXPECT_NE(text_of(got[i].entry), "h1h4");
@@ -280,8 +282,8 @@ TEST(SearchPicker, OrdinarySequenceWorkedCases) {
     current_ply->killer2 = 0;
     p = ordinary(0);
     got = drain(p);
-    EXPECT_EQ(texts(got, 2), std::vector<std::string>{"a1a4"});
-    EXPECT_TRUE(texts(got, 3).empty());
+    EXPECT_EQ(texts(got, PICK_GOOD_CAPTURE_STAGE), std::vector<std::string>{"a1a4"});
+    EXPECT_TRUE(texts(got, PICK_KILLER1_STAGE).empty());
     current_ply->killer1 = 0;
 
     // Stored moves must fit: h2a4 is no pawn move, e2e4 needs e4 empty.
@@ -291,7 +293,7 @@ TEST(SearchPicker, OrdinarySequenceWorkedCases) {
         MovePicker q = ordinary(make_move_bits(sq(stored), sq(stored + 2)));
         got = drain(q);
         ASSERT_FALSE(got.empty());
-        EXPECT_NE(got[0].state, 1u) << stored << " was offered";
+        EXPECT_NE(got[0].state, PICK_ORDINARY_HASH_STAGE) << stored << " was offered";
         for (const Returned& r : got) EXPECT_NE(text_of(r.entry), stored);
     }
 
@@ -300,7 +302,7 @@ TEST(SearchPicker, OrdinarySequenceWorkedCases) {
     compute_attack_info();
     p = ordinary(0);
     EXPECT_EQ(next(p), 0u);
-    EXPECT_EQ(p.state, 6u);
+    EXPECT_EQ(p.state, PICK_LOSING_CAPTURE_STAGE);
     EXPECT_EQ(next(p), 0u);
 }
 
@@ -325,12 +327,12 @@ TEST(SearchPicker, CapturesOnlySequence) {
         const std::vector<Returned> got = drain(p);
         ASSERT_GE(got.size(), 3u);
         EXPECT_EQ(text_of(got[0].entry), name("e1d2")) << "the hash move first, whatever it is";
-        EXPECT_EQ(texts(got, 9), std::vector<std::string>{name("a1a5")});
-        const std::vector<std::string> checks = texts(got, 10);
+        EXPECT_EQ(texts(got, PICK_CAPTURES_ONLY_CAPTURE_STAGE), std::vector<std::string>{name("a1a5")});
+        const std::vector<std::string> checks = texts(got, PICK_CAPTURES_ONLY_CHECK_STAGE);
         EXPECT_NE(std::find(checks.begin(), checks.end(), name("e4d5")), checks.end());
         EXPECT_NE(std::find(checks.begin(), checks.end(), name("h1h6")), checks.end());
         EXPECT_EQ(std::find(checks.begin(), checks.end(), name("a1a5")), checks.end());
-        EXPECT_EQ(p.state, 10u);
+        EXPECT_EQ(p.state, PICK_CAPTURES_ONLY_CHECK_STAGE);
         EXPECT_EQ(next(p), 0u);
     }
 }
@@ -346,7 +348,7 @@ TEST(SearchPicker, CapturesOnlyTakesLosingCapturesWithoutExchangeTest) {
     p.targets = position.piece_bb[BLACK_PIECES];
     const MoveListEntry first = next(p);
     EXPECT_EQ(text_of(first), "b1b5");
-    EXPECT_EQ(p.state, 9u);
+    EXPECT_EQ(p.state, PICK_CAPTURES_ONLY_CAPTURE_STAGE);
 }
 
 TEST(SearchPicker, PreparedListAndGainSequence) {
@@ -374,11 +376,11 @@ TEST(SearchPicker, PreparedListAndGainSequence) {
     const std::vector<Returned> got = drain(p);
     ASSERT_GE(got.size(), 2u);
     EXPECT_EQ(text_of(got[0].entry), "h1h8");
-    EXPECT_EQ(texts(got, 14), std::vector<std::string>{"b1b5"});
-    const std::vector<std::string> checks = texts(got, 15);
+    EXPECT_EQ(texts(got, PICK_GAIN_CAPTURE_STAGE), std::vector<std::string>{"b1b5"});
+    const std::vector<std::string> checks = texts(got, PICK_GAIN_CHECK_STAGE);
     EXPECT_FALSE(checks.empty());
     for (const std::string& c : checks) EXPECT_NE(c, "b1b5");
-    EXPECT_TRUE(texts(got, 16).empty());
+    EXPECT_TRUE(texts(got, PICK_GAIN_STAGE).empty());
 
     // Then the quiet moves whose recorded gain reaches the threshold.
     gain_table_clear();
@@ -387,7 +389,7 @@ TEST(SearchPicker, PreparedListAndGainSequence) {
     p.state = PICK_GAIN;
     p.hash_move = 0;
     p.gain_threshold = 100;
-    EXPECT_EQ(texts(drain(p), 16), std::vector<std::string>{"e1d2"});
+    EXPECT_EQ(texts(drain(p), PICK_GAIN_STAGE), std::vector<std::string>{"e1d2"});
     gain_table_clear();
 }
 
