@@ -139,7 +139,7 @@ int32_t scout(int32_t value, int32_t depth, Move excluded) {
 
     // No legal move in the full sequence is stalemate; leaving one move out
     // proves nothing of the kind.
-    if (K != ScoutKind::EXCLUDE && count == 0 && picker.state <= PICK_CAPTURES_ONLY) return 0;
+    if (K != ScoutKind::EXCLUDE && count == 0 && picker_ran_ordinary_sequence(picker)) return 0;
     scout_store_upper<K>(key, depth, value - 1);
     return value - 1;
 }

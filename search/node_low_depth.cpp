@@ -123,7 +123,7 @@ int32_t search_low_depth(int32_t value, int32_t depth) {
     }
 
     // Only the full sequence lists every move: none legal is stalemate.
-    if (count == 0 && picker.state <= PICK_CAPTURES_ONLY) return 0;
+    if (count == 0 && picker_ran_ordinary_sequence(picker)) return 0;
     tt_store_upper(key, depth, best);
     return best;
 }

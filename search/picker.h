@@ -81,6 +81,10 @@ inline void picker_start(MovePicker& p, uint32_t state, uint32_t hash_move, Bitb
     p.targets = targets;
 }
 
+// True when the picker runs the ordinary sequence, the one that offers every
+// move: a node that took all it offered and found none legal has none at all.
+inline bool picker_ran_ordinary_sequence(const MovePicker& p) { return p.state <= PICK_LOSING_CAPTURE_STAGE; }
+
 MoveListEntry next_move_white(MovePicker* picker);
 MoveListEntry next_move_black(MovePicker* picker);
 
