@@ -237,7 +237,6 @@ int king_shelter_score(int king, Bitboard own_pawns) {
 template int king_shelter_score<WHITE>(int, Bitboard);
 template int king_shelter_score<BLACK>(int, Bitboard);
 int king_shelter_score_white(int king, Bitboard own_pawns) { return king_shelter_score<WHITE>(king, own_pawns); }
-int king_shelter_score_black(int king, Bitboard own_pawns) { return king_shelter_score<BLACK>(king, own_pawns); }
 
 namespace {
 

@@ -72,4 +72,3 @@ constexpr int pawn_king_distance_black(int king, int sq) { return pawn_king_dist
 template <Side S>
 int king_shelter_score(int king, Bitboard own_pawns);
 int king_shelter_score_white(int king, Bitboard own_pawns);
-int king_shelter_score_black(int king, Bitboard own_pawns);

@@ -77,12 +77,6 @@ inline int32_t search_pv_black(int32_t alpha, int32_t beta, int32_t depth, int32
 inline int32_t qsearch_pv_white(int32_t alpha, int32_t beta, int32_t qdepth) {
     return qsearch_pv<WHITE>(alpha, beta, qdepth);
 }
-inline int32_t qsearch_pv_black(int32_t alpha, int32_t beta, int32_t qdepth) {
-    return qsearch_pv<BLACK>(alpha, beta, qdepth);
-}
-inline int32_t qsearch_pv_in_check_white(int32_t alpha, int32_t beta, int32_t qdepth) {
-    return qsearch_pv_in_check<WHITE>(alpha, beta, qdepth);
-}
 inline int32_t qsearch_pv_in_check_black(int32_t alpha, int32_t beta, int32_t qdepth) {
     return qsearch_pv_in_check<BLACK>(alpha, beta, qdepth);
 }

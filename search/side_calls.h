@@ -14,8 +14,6 @@
 namespace side_calls {
 
 template <Side S>
-constexpr int own_pieces() { return SideTraits<S>::OWN; }
-template <Side S>
 constexpr int enemy_pieces() { return SideTraits<S>::ENEMY; }
 // The own and the enemy code of a white piece code.
 template <Side S>
