@@ -117,10 +117,22 @@ void order_root_list(Move hash_move) {
 }
 
 
+// The two steps of a search's root list, the instant reply tested between
+// them. The first evaluates the root record and generates the side's moves;
+// it returns whether the side is in check.
 template <Side S>
-int prepare_root_list_for(Move hash_move) {
+bool start_root_list_for() {
     root_list_ready = false;
-    generate_root_moves<S>(root_move_list, root_move_list + ROOT_LIST_SIZE, root_in_check<S>());
+    evaluate(FULL_WINDOW_LO, FULL_WINDOW_HI, NULL_MOVE);
+    const bool in_check = root_in_check<S>();
+    generate_root_moves<S>(root_move_list, root_move_list + ROOT_LIST_SIZE, in_check);
+    return in_check;
+}
+
+// The second keeps the legal moves and orders them, and returns how many
+// there are.
+template <Side S>
+int finish_root_list_for(Move hash_move) {
     filter_root_list<S>();
     order_root_list(hash_move);
     root_list_ready = true;
@@ -229,10 +241,7 @@ int32_t search_root(int32_t alpha, int32_t beta, int32_t d) {
 
 template <Side S>
 void iterative_deepening() {
-    root_list_ready = false;
-    evaluate(FULL_WINDOW_LO, FULL_WINDOW_HI, NULL_MOVE);
-    const bool in_check = root_in_check<S>();
-    generate_root_moves<S>(root_move_list, root_move_list + ROOT_LIST_SIZE, in_check);
+    const bool in_check = start_root_list_for<S>();
 
     const RootProbe probe = probe_root();
     if (instant_reply_possible_for<S>(probe)) {
@@ -248,11 +257,7 @@ void iterative_deepening() {
     }
     control.instant_move_allowed = 1;
 
-    filter_root_list<S>();
-    order_root_list(probe.hash_move);
-    root_list_ready = true;
-
-    if (root_move_list[0] == 0) {
+    if (finish_root_list_for<S>(probe.hash_move) == 0) {
         control.best_move = 0;
         control.root_depth = 0;
         control.root_score = in_check ? -MATE_SCORE : 0;
@@ -338,8 +343,12 @@ bool instant_reply_possible(const RootProbe& probe) {
                                  : instant_reply_possible_for<BLACK>(probe);
 }
 
-int prepare_root_list(Move hash_move) {
-    return position.side_to_move ? prepare_root_list_for<WHITE>(hash_move) : prepare_root_list_for<BLACK>(hash_move);
+bool start_root_list() {
+    return position.side_to_move ? start_root_list_for<WHITE>() : start_root_list_for<BLACK>();
+}
+
+int finish_root_list(Move hash_move) {
+    return position.side_to_move ? finish_root_list_for<WHITE>(hash_move) : finish_root_list_for<BLACK>(hash_move);
 }
 
 Move first_legal_root_move() {

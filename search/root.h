@@ -42,10 +42,15 @@ RootProbe probe_root();
 // also be legal, not merely fit the position.
 bool instant_reply_possible(const RootProbe& probe);
 
-// Generates the root list of the side to move (root record evaluated), keeps
-// the legal moves, keys and sorts them; the hash move comes first unless it
-// captures. Returns the number of moves. Its makes count and poll.
-int prepare_root_list(Move hash_move);
+// A search makes its root list in two steps and tests the instant reply
+// between them. The first evaluates the root record and generates the moves
+// of the side to move into root_move_list, not yet filtered for legality;
+// it returns whether the side to move is in check.
+bool start_root_list();
+// The second keeps the legal moves, keys and sorts them; the hash move comes
+// first unless it captures. Returns the number of moves. Its makes count and
+// poll.
+int finish_root_list(Move hash_move);
 
 // The answer when a halt came before any root move returned a value: the
 // first move of the root list, finishing the legality filter without polls

@@ -35,6 +35,12 @@ std::vector<std::string> list_texts() {
     return texts;
 }
 
+// The root list in the two steps of a search, with no instant reply between.
+int prepare_root_list(Move hash_move) {
+    start_root_list();
+    return finish_root_list(hash_move);
+}
+
 std::vector<std::string> perft_fens() { return board_test::test_fens("perft.epd"); }
 
 }  // namespace
