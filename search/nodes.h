@@ -1,10 +1,10 @@
 // The node searches, one function per kind of node and side to move, and the
 // score constants and line bounds they share.
 //
-// Every node kind exists once as a template over the side to move; the
-// names the rest of the engine uses (search_pv_white, search_cut_black, ...)
-// are thin wrappers around the two instantiations. A white node's children
-// are black nodes and the reverse.
+// Every node kind exists once as a template over the side to move, which the
+// nodes call directly; the named twins (search_pv_white, search_cut_black,
+// ...) that the tests call are thin wrappers around the two instantiations.
+// A white node's children are black nodes and the reverse.
 //
 // The PV family takes a full window (alpha, beta). Every other node is a
 // scout: it takes (value, depth), searches the window [value - 1, value)

@@ -116,7 +116,6 @@ void order_root_list(Move hash_move) {
     sort_entries_descending(root_move_list, root_move_list + root_list_length());
 }
 
-
 // The two steps of a search's root list, the instant reply tested between
 // them. The first evaluates the root record and generates the side's moves;
 // it returns whether the side is in check.
